@@ -1,0 +1,80 @@
+#include "app/launch.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/run_machine.h"
+#include "host/headless/headless_host.h"
+
+namespace lum {
+
+std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options) {
+  std::vector<ScriptedKey> script;
+  for (const auto& file : options.key_files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw OptionError("cannot read the key script " + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw OptionError("cannot read the key script " + file);
+    try {
+      auto keys = ParseKeyScript(text.str(), /*line_end_is_enter=*/true);
+      script.insert(script.end(), keys.begin(), keys.end());
+    } catch (const KeyScriptError& e) {
+      throw KeyScriptError("key script " + file + ", " + e.what());
+    }
+  }
+  for (const auto& text : options.key_texts) {
+    try {
+      auto keys = ParseKeyScript(text, /*line_end_is_enter=*/true);
+      script.insert(script.end(), keys.begin(), keys.end());
+    } catch (const KeyScriptError& e) {
+      throw KeyScriptError(std::string("--type, ") + e.what());
+    }
+  }
+  return script;
+}
+
+int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
+  MachineOptions m;
+  m.script = std::move(script);
+  if (!options.drive_dir.empty()) m.drive_root = options.drive_dir;
+  m.transcript_file = options.transcript_file;
+  m.stdout_file = options.stdout_file;
+  m.adapter = options.adapter;
+  HeadlessHost host(m);
+  Services services(host);
+  return RunMachine(services);
+}
+
+int Main(int argc, char** argv) {
+  try {
+    const HostOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    }
+    if (options.version) {
+      std::puts("luminota 0.1.0");
+      return 0;
+    }
+    if (!options.drive_dir.empty()) {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(options.drive_dir, ec))
+        throw OptionError("--dir " + options.drive_dir + " is not a folder");
+    }
+    auto script = LoadKeyScript(options);
+    return RunHeadless(options, std::move(script));
+  } catch (const OptionError& e) {
+    std::fprintf(stderr, "luminota: %s\n", e.what());
+    return 2;
+  } catch (const KeyScriptError& e) {
+    std::fprintf(stderr, "luminota: %s\n", e.what());
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "luminota: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace lum

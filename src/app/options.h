@@ -1,0 +1,41 @@
+#pragma once
+// The machine's options: how the host is built. The program itself reads no
+// command line.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lum {
+
+struct HostOptions {
+  bool headless = false;
+  std::vector<std::string> key_files;  // --keys, in order
+  std::vector<std::string> key_texts;  // --type, in order (after the files)
+  std::string wav_file;
+  bool wav_float = false;
+  int sample_rate = 48000;
+  std::string tone_log_file;
+  std::string midi_file;
+  std::string snapshot_dir;
+  std::string transcript_file;
+  std::string stdout_file;
+  std::string drive_dir;  // empty: the current folder
+  int scale = 0;          // 0: the largest whole scale that fits
+  bool fullscreen = false;
+  double volume = 0.25;
+  std::string adapter = "vga";
+  bool help = false;
+  bool version = false;
+};
+
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws OptionError with one clear line.
+HostOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace lum

@@ -1,0 +1,75 @@
+#include "app/run_machine.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/cp437.h"
+#include "program/program.h"
+#include "runtime/errors/messages.h"
+
+namespace lum {
+namespace {
+
+// Every report is also one UTF-8 line on stderr, for a terminal user who
+// sees nothing of the window once it has closed.
+void EchoToStderr(const Bytes& report) {
+  std::string line;
+  for (unsigned char c : report) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      continue;
+    }
+    AppendUtf8(line, Cp437ToUnicode(c));
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::fprintf(stderr, "luminota: %s\n", line.c_str());
+}
+
+}  // namespace
+
+int RunMachine(Services& s, const std::function<void(Services&)>& program) {
+  Bytes report;
+  bool interrupted = false;
+  try {
+    if (program) {
+      program(s);
+      StopProgram(s);
+    } else {
+      RunProgram(s);
+    }
+  } catch (const RunTimeError& e) {
+    report = ErrorReportText(ErrorText(e.number()), s.trap.label(), s.trap.location());
+  } catch (const ProgramStop&) {
+    report = ErrorReportText(text::Stop(), 8888, s.trap.location());
+  } catch (const ProgramInterrupted&) {
+    interrupted = true;
+  } catch (const FatalCondition& f) {
+    report = ErrorReportText(f.text, s.trap.label(), s.trap.location());
+  } catch (const HostShutdown& shutdown) {
+    s.ending.Abandon();
+    if (!shutdown.message.empty()) std::fprintf(stderr, "luminota: %s\n", shutdown.message.c_str());
+    return shutdown.exit_code;
+  } catch (const std::exception& e) {
+    const Bytes code = Cp437("000");
+    std::string description;
+    for (const char c : std::string(e.what())) description += (c >= 0x20 && c < 0x7F) ? c : '?';
+    report = LowLevelReportText(code, description);
+    try {
+      s.console.DosWrite(report);
+    } catch (...) {
+    }
+    EchoToStderr(report);
+    s.ending.Abandon();
+    return 255;
+  }
+  if (!interrupted) {
+    s.console.DosWrite(report);
+    EchoToStderr(report);
+  } else {
+    EchoToStderr(text::Interruption());
+  }
+  return s.ending.Finish(s.host, [&](uint8_t c) { s.console.DosWrite(c); });
+}
+
+}  // namespace lum

@@ -1,0 +1,15 @@
+#pragma once
+// Runs the program on a machine to its end: the report, the ending and the
+// exit code.
+#include <functional>
+
+#include "program/services.h"
+
+namespace lum {
+
+// Runs RunProgram (or `program` when given, for tests) and the ending.
+// Returns the exit code: 0 for every ending of the program itself, 255 for a
+// low-level fault, the host's code for a shutdown from outside.
+int RunMachine(Services& s, const std::function<void(Services&)>& program = {});
+
+}  // namespace lum

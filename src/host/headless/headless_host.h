@@ -1,0 +1,57 @@
+#pragma once
+// The headless machine: virtual clock, scripted keyboard, and outputs into
+// files. Used by the tests and for batch renders.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless/virtual_clock.h"
+#include "host/host.h"
+#include "host/scripted_keyboard.h"
+
+namespace lum {
+
+struct MachineOptions {
+  std::vector<ScriptedKey> script;
+  std::filesystem::path drive_root = std::filesystem::current_path();
+  std::string transcript_file;  // empty: none
+  std::string stdout_file;      // empty: console
+  std::string adapter = "vga";
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(const MachineOptions& options);
+  ~HeadlessHost() override;
+
+  Keyboard& keyboard() override { return keyboard_; }
+  MachineClock& clock() override { return clock_; }
+  void Beep() override { ++beeps_; }
+  void ConsoleWrote(uint8_t cp437) override;
+  bool StdoutRedirected() const override { return stdout_ != nullptr; }
+  void WriteRedirected(uint8_t cp437) override;
+  void KeyWaitBegins() override {
+    if (on_key_wait_) on_key_wait_();
+  }
+  std::filesystem::path DriveRoot() const override { return root_; }
+  std::string Adapter() const override { return adapter_; }
+
+  int beeps() const { return beeps_; }
+  // Called each time the program waits for a key (snapshots).
+  void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
+
+ private:
+  VirtualClock clock_;
+  ScriptedKeyboard keyboard_;
+  std::filesystem::path root_;
+  std::string adapter_;
+  FILE* transcript_ = nullptr;
+  FILE* stdout_ = nullptr;
+  int beeps_ = 0;
+  std::function<void()> on_key_wait_;
+};
+
+}  // namespace lum

@@ -1,0 +1,93 @@
+#pragma once
+// The machine the program runs on, as the services see it. The headless and
+// the window back ends implement these interfaces; nothing in the runtime or
+// the program knows which one it has.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "host/key.h"
+
+namespace lum {
+
+// Ends the run from outside the program: the key script used up, the window
+// closed, a signal. Never trapped; the ending runs its clean-up and the
+// process exits with exit_code.
+struct HostShutdown {
+  int exit_code = 0;
+  std::string message;  // one line for stderr, may be empty
+};
+
+// The keyboard buffer of the BIOS: 15 keys, oldest first.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The oldest key, without waiting; nothing when the buffer is empty.
+  virtual std::optional<Key> TakeKey() = 0;
+  // Waits for a key and takes it. May throw HostShutdown.
+  virtual Key WaitKey() = 0;
+  // Discards the keys already typed.
+  virtual void Flush() = 0;
+};
+
+// The machine's clock, counted in ticks of the tone service's handler
+// (2,048 periods of the 1,193,182 Hz timer input). The tick handler is the one
+// piece of code that runs on every tick; headless the program's waits run the
+// ticks, in the window a timer thread does.
+class MachineClock {
+ public:
+  static constexpr uint32_t kInputHz = 1'193'182;
+  static constexpr uint32_t kClocksPerTick = 2'048;
+
+  virtual ~MachineClock() = default;
+  // Installs the handler run on every tick (under the tick lock).
+  virtual void SetTickHandler(std::function<void()> handler) = 0;
+  // Ticks since the machine started.
+  virtual uint64_t Now() const = 0;
+  // The lock that holds the tick handler off ("interrupts disabled").
+  virtual std::mutex& TickLock() = 0;
+  // Blocks until done() holds; done is tested with the tick lock held, at
+  // once and after every tick. May throw HostShutdown.
+  virtual void WaitUntil(const std::function<bool()>& done) = 0;
+  // Lets the clock run until tick `when` has begun (returns at once if past).
+  virtual void SleepUntil(uint64_t when) = 0;
+};
+
+// Seconds of machine time as ticks.
+inline uint64_t SecondsToTicks(double seconds) {
+  return static_cast<uint64_t>(seconds * MachineClock::kInputHz / MachineClock::kClocksPerTick +
+                               0.5);
+}
+
+// What the services need of the machine besides keyboard and clock.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Keyboard& keyboard() = 0;
+  virtual MachineClock& clock() = 0;
+
+  // The BEL sound of the console, and the full-buffer beep.
+  virtual void Beep() = 0;
+
+  // Every character the console writes (CP437), for the transcript.
+  virtual void ConsoleWrote(uint8_t /*cp437*/) {}
+
+  // The machine's standard output redirected to a file (the program's `>`):
+  // console output then goes there instead of the screen.
+  virtual bool StdoutRedirected() const { return false; }
+  virtual void WriteRedirected(uint8_t /*cp437*/) {}
+
+  // The program is about to wait for a key (snapshots are taken here).
+  virtual void KeyWaitBegins() {}
+
+  // The folder that is the root of the current drive.
+  virtual std::filesystem::path DriveRoot() const { return std::filesystem::current_path(); }
+
+  // The display adapter profile ("vga" or "ega").
+  virtual std::string Adapter() const { return "vga"; }
+};
+
+}  // namespace lum

@@ -1,0 +1,59 @@
+#include "host/scripted_keyboard.h"
+
+namespace lum {
+
+ScriptedKeyboard::ScriptedKeyboard(MachineClock& clock, std::vector<ScriptedKey> script,
+                                   bool live)
+    : clock_(clock), script_(std::move(script)), live_(live) {}
+
+bool ScriptedKeyboard::ScriptDone() const { return next_ >= script_.size(); }
+
+void ScriptedKeyboard::FeedDueKey() {
+  if (ScriptDone() || !buffer_.Empty()) return;
+  const uint64_t due = last_delivery_tick_ + script_[next_].delay_ticks;
+  if (clock_.Now() < due) return;
+  buffer_.Push(script_[next_].key);
+  last_delivery_tick_ = clock_.Now();
+  ++next_;
+}
+
+std::optional<Key> ScriptedKeyboard::TakeKey() {
+  {
+    std::lock_guard guard(buffer_.lock());
+    if (stop_) throw HostShutdown{stop_code_, ""};
+  }
+  FeedDueKey();
+  return buffer_.Take();
+}
+
+Key ScriptedKeyboard::WaitKey() {
+  for (;;) {
+    if (auto key = TakeKey()) return *key;
+    if (!ScriptDone()) {
+      const uint64_t due = last_delivery_tick_ + script_[next_].delay_ticks;
+      clock_.SleepUntil(due);
+      continue;
+    }
+    if (!live_) {
+      throw HostShutdown{3, "key script used up while the program waits for a key"};
+    }
+    if (auto key = buffer_.WaitTake(stop_)) return *key;
+    std::lock_guard guard(buffer_.lock());
+    throw HostShutdown{stop_code_, ""};
+  }
+}
+
+void ScriptedKeyboard::Flush() { buffer_.Clear(); }
+
+bool ScriptedKeyboard::Push(Key key) { return buffer_.Push(key); }
+
+void ScriptedKeyboard::Shutdown(int exit_code) {
+  {
+    std::lock_guard guard(buffer_.lock());
+    stop_ = true;
+    stop_code_ = exit_code;
+  }
+  buffer_.Notify();
+}
+
+}  // namespace lum

@@ -1,0 +1,22 @@
+#pragma once
+// Everything the program calls: the run-time services of one machine.
+#include "host/host.h"
+#include "runtime/console/console.h"
+#include "runtime/display/display.h"
+#include "runtime/errors/ending.h"
+#include "runtime/errors/trap.h"
+
+namespace lum {
+
+struct Services {
+  explicit Services(Host& machine)
+      : host(machine), display(machine, ending), console(machine, display) {}
+
+  Host& host;
+  ErrorTrap trap;
+  ProgramEnding ending;
+  Display display;
+  Console console;
+};
+
+}  // namespace lum

@@ -1,0 +1,34 @@
+#pragma once
+// Shared helpers of the tests: temporary folders, files, and runs of the
+// luminota program.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lum::test {
+
+// A fresh empty folder, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+struct RunResult {
+  int exit_code = -1;
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+// Runs the built luminota binary with these arguments in `cwd`, stdin empty.
+RunResult RunLuminota(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+}  // namespace lum::test

@@ -1,0 +1,18 @@
+#include "picture/picture_array.h"
+
+#include <new>
+
+#include "runtime/errors/raise.h"
+
+namespace lum {
+
+void PictureArray::Create() {
+  if (bytes_) RaiseError(10);
+  try {
+    bytes_ = std::make_unique<std::array<uint8_t, kBytes>>();  // zero in every byte
+  } catch (const std::bad_alloc&) {
+    RaiseError(7);
+  }
+}
+
+}  // namespace lum

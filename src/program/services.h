@@ -1,6 +1,7 @@
 #pragma once
 // Everything the program calls: the run-time services of one machine.
 #include "host/host.h"
+#include "picture/picture_array.h"
 #include "runtime/console/console.h"
 #include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
@@ -17,6 +18,7 @@ struct Services {
   ProgramEnding ending;
   Display display;
   Console console;
+  PictureArray picture_array;
 };
 
 }  // namespace lum

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/run_machine.h"
+#include "app/window_run.h"
 #include "host/headless/headless_host.h"
 
 namespace lum {
@@ -64,6 +65,7 @@ int Main(int argc, char** argv) {
         throw OptionError("--dir " + options.drive_dir + " is not a folder");
     }
     auto script = LoadKeyScript(options);
+    if (!options.headless) return RunWindowed(options, std::move(script));
     return RunHeadless(options, std::move(script));
   } catch (const OptionError& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());

@@ -33,7 +33,7 @@ class ScriptedKeyboard : public Keyboard {
 
   MachineClock& clock_;
   std::vector<ScriptedKey> script_;
-  size_t next_ = 0;
+  std::atomic<size_t> next_{0};  // read by the window thread (ScriptDone)
   uint64_t last_delivery_tick_ = 0;
   bool live_;
   KeyboardBuffer buffer_;

@@ -1,0 +1,64 @@
+#include "app/window_run.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "app/run_machine.h"
+
+#ifdef LUMINOTA_WINDOW
+#include "host/sdl/desktop_window.h"
+#include "host/sdl/sdl_host.h"
+#endif
+
+namespace lum {
+
+#ifdef LUMINOTA_WINDOW
+
+namespace {
+
+SdlHostOptions HostOptionsFor(const HostOptions& options, std::vector<ScriptedKey> script) {
+  SdlHostOptions h;
+  h.script = std::move(script);
+  if (!options.drive_dir.empty()) h.drive_root = options.drive_dir;
+  h.transcript_file = options.transcript_file;
+  h.stdout_file = options.stdout_file;
+  h.adapter = options.adapter;
+  h.sample_rate = options.sample_rate;
+  h.volume = options.volume;
+  return h;
+}
+
+}  // namespace
+
+int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
+  std::unique_ptr<DesktopWindow> window;
+  try {
+    window = std::make_unique<DesktopWindow>(WindowOptions{options.scale, options.fullscreen});
+  } catch (const NoDisplay& e) {
+    std::fprintf(stderr, "luminota: %s\n", e.what());
+    return 2;
+  }
+  SdlHost host(HostOptionsFor(options, std::move(script)));
+  Services services(host);
+  std::atomic<int> exit_code{0};
+  // The program on its own thread; the main thread keeps the window.
+  std::thread program([&] {
+    exit_code = RunMachine(services);
+    window->ProgramEnded();
+  });
+  if (window->Run(host, services.display)) host.Shutdown(0);
+  program.join();
+  return exit_code;
+}
+
+#else
+
+int RunWindowed(const HostOptions&, std::vector<ScriptedKey>) {
+  std::fprintf(stderr, "luminota: built without the window: run with --headless\n");
+  return 2;
+}
+
+#endif
+
+}  // namespace lum

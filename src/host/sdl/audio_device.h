@@ -1,0 +1,53 @@
+#pragma once
+// The audio device: SDL's callback pulls the speaker's samples (never
+// waiting on the program) and counts what has been played, the clock the
+// tone machine paces itself against.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/sdl/beep_voice.h"
+
+namespace lum {
+
+class AudioDevice {
+ public:
+  // Fills `count` mono samples in -1..1; called on the audio thread.
+  using Pull = std::function<void(float* samples, int count)>;
+
+  // The default device at this rate; nothing (and `why`) when none opens.
+  static std::unique_ptr<AudioDevice> Open(int sample_rate, double volume, std::string& why);
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Installs the source and starts playing; silence until then.
+  void Start(Pull pull);
+  // Stops the callback for good (before the source goes away).
+  void Stop();
+  void Beep() { beep_.Start(); }
+
+  int sample_rate() const { return sample_rate_; }
+  int buffer_samples() const { return buffer_samples_; }
+  // Samples handed to the device so far.
+  uint64_t samples_played() const { return samples_played_.load(); }
+
+ private:
+  explicit AudioDevice(double volume) : volume_(static_cast<float>(volume)) {}
+  static void Callback(void* self, Uint8* stream, int bytes);
+  void Fill(float* out, int count);
+
+  SDL_AudioDeviceID id_ = 0;
+  int sample_rate_ = 0;
+  int buffer_samples_ = 0;
+  float volume_;
+  Pull pull_;  // set while the device is locked
+  BeepVoice beep_;
+  std::atomic<uint64_t> samples_played_{0};
+};
+
+}  // namespace lum

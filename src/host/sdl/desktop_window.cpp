@@ -1,0 +1,135 @@
+#include "host/sdl/desktop_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "host/sdl/key_feed.h"
+#include "host/sdl/presenter.h"
+#include "host/sdl/sdl_host.h"
+
+namespace lum {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Room for the title bar and borders the window manager adds.
+constexpr int kDecoration_px = 48;
+
+int StartScale(const WindowOptions& options) {
+  if (options.scale > 0) return options.scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return LargestScale(usable.w, usable.h - kDecoration_px);
+}
+
+// Without a display named in the environment there is nothing to open a
+// window on (and probing for one only prints the libraries' complaints).
+bool DisplayNamed() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// SDL falls back to drawing into memory when it finds no display; that
+// counts as none unless asked for by name.
+bool OnARealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
+}  // namespace
+
+struct DesktopWindow::Parts {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<Presenter> presenter;
+  Uint32 ended_event = 0;
+
+  ~Parts() {
+    presenter.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    presenter->WindowChanged();
+  }
+};
+
+DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_unique<Parts>()) {
+  if (!DisplayNamed()) throw NoDisplay("no display: run with --headless");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    parts_.reset();
+    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
+  }
+  if (!OnARealDisplay()) {
+    parts_.reset();
+    throw NoDisplay("no display: run with --headless");
+  }
+  const int scale = StartScale(options);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  parts_->window = SDL_CreateWindow("LUMINOTA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kPictureWidth_px * scale, kPictureHeight_px * scale, flags);
+  if (!parts_->window) {
+    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
+  }
+  SDL_SetWindowMinimumSize(parts_->window, kPictureWidth_px, kPictureHeight_px);
+  parts_->renderer = SDL_CreateRenderer(parts_->window, -1, 0);
+  if (!parts_->renderer)
+    parts_->renderer = SDL_CreateRenderer(parts_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!parts_->renderer) {
+    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
+  }
+  parts_->presenter = std::make_unique<Presenter>(parts_->window, parts_->renderer);
+  parts_->ended_event = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::ProgramEnded() {
+  SDL_Event event{};
+  event.type = parts_->ended_event;
+  SDL_PushEvent(&event);
+}
+
+bool DesktopWindow::Run(SdlHost& host, const Display& display) {
+  Parts& p = *parts_;
+  KeyFeed keys([&](Key key) { host.KeyTyped(key); }, [&] { p.ToggleFullscreen(); });
+  uint64_t frame = 0;
+  auto next_refresh = Clock::now();
+  for (;;) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_refresh - Clock::now());
+    SDL_Event event;
+    int got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    while (got) {
+      if (event.type == SDL_QUIT) return true;
+      if (event.type == p.ended_event) return false;
+      if (event.type == SDL_WINDOWEVENT) p.presenter->WindowChanged();
+      keys.Handle(event);
+      got = SDL_PollEvent(&event);
+    }
+    const auto now = Clock::now();
+    if (now < next_refresh) continue;
+    p.presenter->Refresh(display, frame++);
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(p.presenter->RefreshPeriod_s()));
+    next_refresh += period;
+    if (next_refresh < now) next_refresh = now + period;  // fell behind: no catching up
+  }
+}
+
+}  // namespace lum

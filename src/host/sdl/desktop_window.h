@@ -1,0 +1,43 @@
+#pragma once
+// The program's window and its event loop, run on the main thread beside
+// the program's own thread.
+#include <memory>
+#include <stdexcept>
+
+#include "runtime/display/display.h"
+
+namespace lum {
+
+class SdlHost;
+
+// No display to open a window on.
+class NoDisplay : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  int scale = 0;  // 0: the largest that fits the screen
+  bool fullscreen = false;
+};
+
+class DesktopWindow {
+ public:
+  // Throws NoDisplay when there is no display.
+  explicit DesktopWindow(const WindowOptions& options);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Shows `display` and feeds the keys to `host` until the program has
+  // ended (false) or the window was closed or a signal came (true).
+  bool Run(SdlHost& host, const Display& display);
+  // Any thread: the program has ended; Run returns.
+  void ProgramEnded();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace lum

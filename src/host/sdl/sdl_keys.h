@@ -1,0 +1,15 @@
+#pragma once
+// Names the key of an SDL key event as key scripts name keys; the layout's
+// own letter where it has one, else the key's place on a US keyboard.
+#include <SDL.h>
+
+#include <optional>
+
+#include "host/sdl/key_translation.h"
+
+namespace lum {
+
+// Nothing for keys the PC keyboard lacks and for the modifiers alone.
+std::optional<KeyPress> PressFromEvent(const SDL_KeyboardEvent& event);
+
+}  // namespace lum

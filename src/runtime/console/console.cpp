@@ -1,17 +1,17 @@
 #include "runtime/console/console.h"
 
+#include "runtime/console/key_labels.h"
+#include "runtime/console/polled_key.h"
+#include "runtime/console/text_entry.h"
+
 namespace lum {
 
 Console::Console(Host& host, Display& display) : host_(host), display_(display) {}
 
 void Console::WriteChar(uint8_t c) {
-  int row = display_.cursor_row();
-  int col = display_.cursor_column();
-  if (col > display_.TextColumns()) {
-    LineEnd();
-    row = display_.cursor_row();
-    col = 1;
-  }
+  if (display_.cursor_column() > display_.TextColumns()) NextRow();
+  const int row = display_.cursor_row();
+  const int col = display_.cursor_column();
   display_.DrawChar(row, col, c);
   display_.SetCursor(row, col + 1);
   host_.ConsoleWrote(c);
@@ -21,14 +21,19 @@ void Console::WriteText(const Bytes& text) {
   for (unsigned char c : text) WriteChar(c);
 }
 
-void Console::LineEnd() {
+void Console::NextRow() {
   const int row = display_.cursor_row();
-  if (row >= display_.TextRows() - 1) {
+  const int window_last_row = display_.TextRows() - 1;
+  if (row >= window_last_row) {
     display_.ScrollTextWindow();
-    display_.SetCursor(display_.TextRows() - 1, 1);
+    display_.SetCursor(window_last_row, 1);
   } else {
     display_.SetCursor(row + 1, 1);
   }
+}
+
+void Console::LineEnd() {
+  NextRow();
   host_.ConsoleWrote('\n');
 }
 
@@ -73,20 +78,18 @@ void Console::DosWrite(const Bytes& text) {
   for (unsigned char c : text) DosWrite(c);
 }
 
-Single Console::ReadNumber(const Bytes&) { return 0; }
-Bytes Console::ReadText(const Bytes&) { return {}; }
-
 Bytes Console::PollKey() {
   while (auto key = host_.keyboard().TakeKey()) {
-    if (key->ascii != 0) return Bytes(1, static_cast<char>(key->ascii));
-    if (key->scan != 0) return Bytes{'\0', static_cast<char>(key->scan)};
+    Bytes polled = PolledBytes(*key);
+    if (!polled.empty()) return polled;
   }
   return {};
 }
 
 void Console::WaitForKey() {
   host_.KeyWaitBegins();
-  host_.keyboard().WaitKey();
+  while (PolledBytes(host_.keyboard().WaitKey()).empty()) {
+  }
 }
 
 }  // namespace lum

@@ -1,0 +1,128 @@
+// What each key of the user's keyboard puts into the BIOS buffer.
+#include "host/sdl/key_translation.h"
+
+#include <gtest/gtest.h>
+
+namespace lum {
+namespace {
+
+struct PressCase {
+  KeyPress press;
+  PressOutcome outcome;
+  Key key;
+};
+
+KeyPress Named(std::string name, bool printable = false) {
+  KeyPress p;
+  p.name = std::move(name);
+  p.printable = printable;
+  return p;
+}
+KeyPress Grey(std::string name) {
+  KeyPress p = Named(std::move(name));
+  p.grey = true;
+  return p;
+}
+KeyPress Shift(KeyPress p) {
+  return p.shift = true, p;
+}
+KeyPress Ctrl(KeyPress p) {
+  return p.ctrl = true, p;
+}
+KeyPress Alt(KeyPress p) {
+  return p.alt = true, p;
+}
+
+TEST(KeyTranslation, EveryKindOfPressGivesItsBiosCodes) {
+  using O = PressOutcome;
+  const PressCase cases[] = {
+      // Characters come with the text input; Shift keeps them characters.
+      {Named("A", true), O::kTypesText, {}},
+      {Shift(Named("A", true)), O::kTypesText, {}},
+      {Named("Space", true), O::kTypesText, {}},
+      {Named("Other", true), O::kTypesText, {}},
+      // Keys of their own.
+      {Named("Enter"), O::kKey, {13, 0x1C}},
+      {Named("Backspace"), O::kKey, {8, 0x0E}},
+      {Named("Esc"), O::kKey, {27, 0x01}},
+      {Named("Tab"), O::kKey, {9, 0x0F}},
+      {Shift(Named("Tab")), O::kKey, {0, 0x0F}},
+      {Named("F1"), O::kKey, {0, 0x3B}},
+      {Named("F12"), O::kKey, {0, 0x86}},
+      {Shift(Named("F1")), O::kKey, {0, 0x54}},
+      {Ctrl(Named("F10")), O::kKey, {0, 0x67}},
+      {Alt(Named("F12")), O::kKey, {0, 0x8C}},
+      // The grey cursor block carries E0h; the keypad's twins carry 0.
+      {Grey("Up"), O::kKey, {0xE0, 0x48}},
+      {Named("Up"), O::kKey, {0, 0x48}},
+      {Grey("Del"), O::kKey, {0xE0, 0x53}},
+      {Ctrl(Grey("Left")), O::kKey, {0xE0, 0x73}},
+      {Ctrl(Named("Right")), O::kKey, {0, 0x74}},
+      {Ctrl(Grey("Home")), O::kKey, {0xE0, 0x77}},
+      {Ctrl(Grey("PgDn")), O::kKey, {0xE0, 0x76}},
+      {Ctrl(Grey("Up")), O::kKey, {0xE0, 0x8D}},
+      {Alt(Grey("Up")), O::kKey, {0, 0x98}},
+      {Grey("Enter"), O::kKey, {13, 0xE0}},
+      // Ctrl and Alt with characters come from the key, not the text.
+      {Ctrl(Named("c", true)), O::kKey, {3, 0x2E}},
+      {Ctrl(Shift(Named("c", true))), O::kKey, {3, 0x2E}},
+      {Ctrl(Named("2", true)), O::kKey, {0, 0x03}},
+      {Ctrl(Named("[", true)), O::kKey, {27, 0x1A}},
+      {Ctrl(Named("Enter")), O::kKey, {10, 0x1C}},
+      {Alt(Named("x", true)), O::kKey, {0, 0x2D}},
+      {Alt(Ctrl(Named("x", true))), O::kKey, {0, 0x2D}},
+      {Alt(Named("1", true)), O::kKey, {0, 0x78}},
+      {Alt(Named("0", true)), O::kKey, {0, 0x81}},
+      {Alt(Named("-", true)), O::kKey, {0, 0x82}},
+      {Alt(Named("=", true)), O::kKey, {0, 0x83}},
+      // Combinations the BIOS has no code for type nothing at all.
+      {Alt(Named(";", true)), O::kNothing, {}},
+      {Ctrl(Named("Other", true)), O::kNothing, {}},
+      // Break, print screen and the window's own key.
+      {Ctrl(Named("Pause")), O::kKey, kCtrlBreak},
+      {Ctrl(Named("ScrollLock")), O::kKey, kCtrlBreak},
+      {Named("Pause"), O::kNothing, {}},
+      {Ctrl(Named("PrtSc")), O::kKey, {0, 0x72}},
+      {Named("PrtSc"), O::kNothing, {}},
+      {Alt(Named("Enter")), O::kToggleFullscreen, {}},
+      {Alt(Grey("Enter")), O::kToggleFullscreen, {}},
+  };
+  for (const auto& c : cases) {
+    const PressResult r = TranslatePress(c.press);
+    const std::string what = std::string(c.press.grey ? "Grey+" : "") +
+                             (c.press.shift ? "Shift+" : "") + (c.press.ctrl ? "Ctrl+" : "") +
+                             (c.press.alt ? "Alt+" : "") + c.press.name;
+    EXPECT_EQ(r.outcome, c.outcome) << what;
+    if (c.outcome == PressOutcome::kKey) {
+      EXPECT_EQ(KeyName(r.key), KeyName(c.key)) << what;
+    }
+  }
+}
+
+TEST(KeyTranslation, TextArrivesInCodePage437AndWhatItLacksIsDropped) {
+  struct Case {
+    const char* utf8;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"a", {{'a', 0x1E}}},
+      {"Z", {{'Z', 0x2C}}},
+      {"7", {{'7', 0x08}}},
+      {"+", {{'+', 0x0D}}},
+      {"è", {{0x8A, 0}}},
+      {"ò", {{0x95, 0}}},
+      {"à", {{0x85, 0}}},
+      {"°", {{0xF8, 0}}},
+      {"é€ù", {{0x82, 0}, {0x97, 0}}},  // no euro sign in the code page
+      {"\x7F", {}},
+      {"\xFF", {}},  // not UTF-8
+  };
+  for (const auto& c : cases) {
+    const auto keys = KeysForText(c.utf8);
+    ASSERT_EQ(keys.size(), c.keys.size()) << c.utf8;
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], c.keys[i]) << c.utf8;
+  }
+}
+
+}  // namespace
+}  // namespace lum

@@ -6,12 +6,13 @@
 #include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
 #include "runtime/errors/trap.h"
+#include "runtime/tone/tone_service.h"
 
 namespace lum {
 
 struct Services {
   explicit Services(Host& machine)
-      : host(machine), display(machine, ending), console(machine, display) {}
+      : host(machine), display(machine, ending), console(machine, display), tone(machine, ending) {}
 
   Host& host;
   ErrorTrap trap;
@@ -19,6 +20,7 @@ struct Services {
   Display display;
   Console console;
   PictureArray picture_array;
+  ToneService tone;
 };
 
 }  // namespace lum

@@ -1,0 +1,63 @@
+#include "picture/file_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lum {
+
+FileCalls& CurrentFileCalls() {
+  static FileCalls calls{&::write, &::fsync};
+  return calls;
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int UniqueFd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int UniqueFd::Close() {
+  if (fd_ < 0) return 0;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = CurrentFileCalls().write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;  // the disk took nothing more
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+size_t ReadUpTo(int fd, uint8_t* bytes, size_t count, int& error) {
+  error = 0;
+  size_t total = 0;
+  while (total < count) {
+    const ssize_t got = ::read(fd, bytes + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = errno;
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return total;
+}
+
+}  // namespace lum

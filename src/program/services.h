@@ -1,6 +1,7 @@
 #pragma once
 // Everything the program calls: the run-time services of one machine.
 #include "host/host.h"
+#include "picture/memory_space.h"
 #include "picture/picture_array.h"
 #include "runtime/console/console.h"
 #include "runtime/display/display.h"
@@ -20,6 +21,7 @@ struct Services {
   Display display;
   Console console;
   PictureArray picture_array;
+  MemorySpace memory{picture_array, display};  // CurrentSegment and the areas it reaches
   ToneService tone;
 };
 

@@ -1,0 +1,152 @@
+// The program in a real window under an X server of the test's own: keys
+// typed with xdotool, screenshots of the window, closing and signals. Each
+// is compared with a headless run of the same keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "support/test_support.h"
+#include "window/headless_reference.h"
+#include "window/x_session.h"
+
+namespace lum {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Child;
+using test::Eventually;
+using test::HeadlessReference;
+using test::RunHeadlessReference;
+
+// The first screen's question, after the empty lines and the banner.
+const char kModeQuestion[] = "Schermo N";
+
+class WindowRun : public ::testing::Test {
+ protected:
+  std::unique_ptr<Child> Start(std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir_ / "window.txt").string()});
+    test::Environment env = {{"DISPLAY", x_.display()},
+                             {"SDL_AUDIODRIVER", "dummy"},
+                             {"ASAN_OPTIONS", "detect_leaks=0"}};
+    return std::make_unique<Child>(args, dir_.path(), env, dir_ / "stdout", dir_ / "stderr");
+  }
+
+  std::string Transcript() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir_ / "window.txt", ec)) return "";
+    return test::ReadFile(dir_ / "window.txt");
+  }
+
+  // Waits until the window's transcript is the headless one.
+  void ExpectTranscript(const std::string& expected) {
+    EXPECT_TRUE(Eventually([&] { return Transcript() == expected; }, 20s))
+        << "window:\n"
+        << Transcript() << "\nheadless:\n"
+        << expected;
+  }
+
+  std::string WindowOnScreen() {
+    const std::string id = x_.FindWindow("LUMINOTA", 20s);
+    x_.Tool({"xdotool", "windowfocus", "--sync", id});
+    return id;
+  }
+
+  void Keys(const std::vector<std::string>& names) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "40"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    x_.Tool(argv);
+  }
+
+  // Pixels of the window that differ from the headless frame; the text
+  // cursor's cell may show the blinking cursor or not.
+  int WrongPixels(const std::string& window_id, const Frame& frame) {
+    std::this_thread::sleep_for(200ms);  // a dozen refreshes
+    x_.Tool({"import", "-window", window_id, (dir_ / "shot.png").string()});
+    const test::Image shot = test::ReadPng(dir_ / "shot.png");
+    EXPECT_EQ(shot.width_px, 640);
+    EXPECT_EQ(shot.height_px, 480);
+    if (shot.width_px != 640 || shot.height_px != 480) return -1;
+    const auto expected = test::ExpectedPicture(frame);
+    const int cell_height = frame.height_px / 25;
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (shot.rgb[y * 640 + x] == expected[y * 640 + x]) continue;
+        const int sx = (2 * x + 1) * frame.width_px / 1280;
+        const int sy = (2 * y + 1) * frame.height_px / 960;
+        const bool cursor_cell = frame.mode == 0 && frame.cursor_visible &&
+                                 sx / 8 == frame.cursor_column - 1 &&
+                                 sy / cell_height == frame.cursor_row - 1;
+        wrong += !cursor_cell;
+      }
+    }
+    return wrong;
+  }
+
+  test::XServer x_;
+  test::TempDir dir_;
+};
+
+TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
+  auto run = Start({});
+  const std::string id = WindowOnScreen();
+  ExpectTranscript(RunHeadlessReference("", dir_.path()).transcript);
+
+  Keys({"1", "x", "BackSpace", "3", "Left", "Right", "F1", "Up", "Home", "End"});
+  const HeadlessReference typed =
+      RunHeadlessReference("1x{Backspace}3{Left}{Right}{F1}{Up}{Home}{End}", dir_.path());
+  ExpectTranscript(typed.transcript);
+  EXPECT_EQ(WrongPixels(id, typed.frame), 0);
+
+  Keys({"ctrl+c", "q"});
+  const HeadlessReference ended =
+      RunHeadlessReference("1x{Backspace}3{Left}{Right}{F1}{Up}{Home}{End}{Ctrl+C}q", dir_.path());
+  ASSERT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(Transcript(), ended.transcript);
+}
+
+TEST_F(WindowRun, TheScriptPlaysFirstThenTheKeyboardTakesOver) {
+  auto run = Start({"--type", "1"});
+  WindowOnScreen();
+  ExpectTranscript(RunHeadlessReference("1", dir_.path()).transcript);
+  Keys({"3", "Return"});
+  ExpectTranscript(RunHeadlessReference("13{Enter}", dir_.path()).transcript);
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->Wait(20s), 0);
+}
+
+TEST_F(WindowRun, ClosingTheWindowEndsTheRunWithZero) {
+  auto run = Start({});
+  const std::string id = WindowOnScreen();
+  EXPECT_TRUE(
+      Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; }, 20s));
+  x_.CloseWindow(id);
+  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "");
+}
+
+TEST_F(WindowRun, InterruptAndTerminateEndTheRunWithZero) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    auto run = Start({});
+    WindowOnScreen();
+    EXPECT_TRUE(
+        Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; }, 20s));
+    run->Signal(signal_number);
+    EXPECT_EQ(run->Wait(20s), 0) << "signal " << signal_number;
+  }
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
+  test::TempDir dir;
+  Child run({LUMINOTA_BINARY}, dir.path(),
+            {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, dir / "stdout",
+            dir / "stderr");
+  EXPECT_EQ(run.Wait(20s), 2);
+  EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display: run with --headless\n");
+}
+
+}  // namespace
+}  // namespace lum

@@ -1,0 +1,74 @@
+#pragma once
+// What the window tests need around the program: an X server of their own,
+// the program started in the background with its environment, and the X
+// tools that type keys and take screenshots.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lum::test {
+
+using Environment = std::map<std::string, std::string>;
+
+// A process of the test, killed (and reaped) if it still runs at the end.
+class Child {
+ public:
+  // Runs argv[0] (a path) in `cwd`, stdin empty, stdout and stderr into
+  // the files given, with `env` added to the test's environment.
+  Child(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+        const Environment& env, const std::filesystem::path& out, const std::filesystem::path& err);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The exit code (128 + signal) once it has ended within `limit`.
+  std::optional<int> Wait(std::chrono::milliseconds limit);
+  void Signal(int signal_number);
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+};
+
+// Xvfb on a display number it picks itself, 24-bit colour.
+class XServer {
+ public:
+  XServer(int width_px = 1024, int height_px = 768);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+  // Runs an X tool on this display to its end; its stdout. Throws when
+  // it fails.
+  std::string Tool(const std::vector<std::string>& argv) const;
+  // Asks the window to close, as the title bar's close button does.
+  void CloseWindow(const std::string& window_id) const;
+  // The id of the window titled `title`, waiting up to `limit` for it.
+  std::string FindWindow(const std::string& title, std::chrono::milliseconds limit) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Image {
+  int width_px = 0, height_px = 0;
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB
+};
+
+// A PNG file read back; throws when it cannot be read.
+Image ReadPng(const std::filesystem::path& path);
+
+// Polls `done` every 20 ms for up to `limit`; true when it held.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+}  // namespace lum::test

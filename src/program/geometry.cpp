@@ -5,7 +5,9 @@
 namespace lum {
 namespace {
 
-bool Refused(Single mode) { return mode > 13 || mode == 5 || mode == 6 || mode == 12; }
+bool Refused(Single mode) {
+  return mode > 13 || mode == 5 || mode == 6 || mode == 12;
+}
 
 Single LargestRow(Single mode) {
   Single max_y = 0;

@@ -9,12 +9,12 @@ namespace lum {
 // One record for the whole run, filled once. Every field is a single, like
 // every number of the program.
 struct PictureGeometry {
-  Single ScreenMode = 0;   // as typed, unrounded
-  Single WidthFactor = 1;  // horizontal resolution in units of 320 pixels
-  Single MaxX = 319;       // largest pixel column
-  Single MaxY = 199;       // largest pixel row
-  Single RowBytes = 40;    // bytes per row of one bit plane
-  Single DepthFactor = 4;  // bits per pixel times planes, as the program assumes
+  Single ScreenMode = 0;        // as typed, unrounded
+  Single WidthFactor = 1;       // horizontal resolution in units of 320 pixels
+  Single MaxX = 319;            // largest pixel column
+  Single MaxY = 199;            // largest pixel row
+  Single RowBytes = 40;         // bytes per row of one bit plane
+  Single DepthFactor = 4;       // bits per pixel times planes, as the program assumes
   Single PictureBytes = 32004;  // length of the full-screen block saved
 };
 

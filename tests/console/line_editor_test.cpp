@@ -59,26 +59,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{Ins}abc{Backspace}", "ab", 2, true}, Case{"{Ins}ab{Left}{Del}", "a", 1, false},
         // Left stops at the start; Right types a blank at the end.
         Case{"a{Left}{Left}{Left}", "a", 0, false}, Case{"a{Right}{Right}", "a  ", 3, false},
-        Case{"ab{Home}{Right}", "ab", 1, false}, Case{"ab{Ctrl+]}{Ctrl+\\}{Ctrl+\\}", "ab ", 3, false},
+        Case{"ab{Home}{Right}", "ab", 1, false},
+        Case{"ab{Ctrl+]}{Ctrl+\\}{Ctrl+\\}", "ab ", 3, false},
         // Word moves over runs of letters and digits.
         Case{"ab cd+ef{Ctrl+Left}", "ab cd+ef", 6, false},
         Case{"ab cd+ef{Ctrl+Left}{Ctrl+Left}", "ab cd+ef", 3, false},
         Case{"ab cd+ef{Ctrl+B}{Ctrl+B}{Ctrl+B}{Ctrl+B}", "ab cd+ef", 0, false},
         Case{"ab cd+ef{Home}{Ctrl+Right}", "ab cd+ef", 3, false},
         Case{"ab cd+ef{Home}{Ctrl+F}{Ctrl+F}{Ctrl+F}", "ab cd+ef", 8, false},
-        Case{"  ab{Home}{Ctrl+Right}", "  ab", 2, false},
-        Case{"abc{Home}{End}", "abc", 3, false}, Case{"abc{Ctrl+K}{Ctrl+N}", "abc", 3, false},
+        Case{"  ab{Home}{Ctrl+Right}", "  ab", 2, false}, Case{"abc{Home}{End}", "abc", 3, false},
+        Case{"abc{Ctrl+K}{Ctrl+N}", "abc", 3, false},
         // Erasing.
-        Case{"abcd{Left}{Left}{Ctrl+End}", "ab", 2, false}, Case{"abcd{Home}{Ctrl+E}", "", 0, false},
-        Case{"abcd{Esc}", "", 0, false}, Case{"abcd{Left}{Ctrl+U}x", "x", 1, false},
-        Case{"{Ins}ab{Esc}", "", 0, false},
+        Case{"abcd{Left}{Left}{Ctrl+End}", "ab", 2, false},
+        Case{"abcd{Home}{Ctrl+E}", "", 0, false}, Case{"abcd{Esc}", "", 0, false},
+        Case{"abcd{Left}{Ctrl+U}x", "x", 1, false}, Case{"{Ins}ab{Esc}", "", 0, false},
         // Tab to the next multiple of 8.
         Case{"{Tab}", "        ", 8, false}, Case{"abc{Tab}x", "abc     x", 9, false},
         Case{"abcdefgh{Tab}", "abcdefgh        ", 16, false},
         Case{"abcdef{Home}{Tab}", "        ", 8, false},
         Case{"abcdefghij{Home}{Ins}{Tab}", "        abcdefghij", 8, true},
         // Control characters go in; ignored keys change nothing.
-        Case{"a{Ctrl+A}b", "a\x01" "b", 3, false}, Case{"ab{F1}{Ctrl+J}{Ctrl+PrtSc}", "ab", 2, false},
+        Case{"a{Ctrl+A}b",
+             "a\x01"
+             "b",
+             3, false},
+        Case{"ab{F1}{Ctrl+J}{Ctrl+PrtSc}", "ab", 2, false},
         Case{"{Ins}a{Ctrl+J}{Left}b", "b", 1, false}, Case{"{Ins}a{F1}{Ctrl+T}", "a", 1, true},
         Case{"ab{Up}{Alt+X}", "ab", 2, false}));
 
@@ -113,10 +118,10 @@ TEST(LineEditing, EnterAndTheBreakKeysEndTheEntry) {
     const char* key;
     EditOutcome outcome;
   };
-  for (const Case& c : {Case{"Enter", EditOutcome::kFinished}, Case{"Ctrl+M", EditOutcome::kFinished},
-                        Case{"Ctrl+C", EditOutcome::kInterrupt},
-                        Case{"Ctrl+Break", EditOutcome::kInterrupt},
-                        Case{"Ctrl+T", EditOutcome::kKeyLabels}}) {
+  for (const Case& c :
+       {Case{"Enter", EditOutcome::kFinished}, Case{"Ctrl+M", EditOutcome::kFinished},
+        Case{"Ctrl+C", EditOutcome::kInterrupt}, Case{"Ctrl+Break", EditOutcome::kInterrupt},
+        Case{"Ctrl+T", EditOutcome::kKeyLabels}}) {
     LineEditor editor;
     editor.Apply(Key{'a', 0x1E});
     EXPECT_EQ(editor.Apply(*KeyFromName(c.key)), c.outcome) << c.key;

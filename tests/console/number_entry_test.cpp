@@ -24,12 +24,11 @@ TEST_P(NumberEntryAccepts, WithItsValue) {
 INSTANTIATE_TEST_SUITE_P(
     Decimal, NumberEntryAccepts,
     ::testing::Values(Accepted{"13", 13}, Accepted{"  12  ", 12}, Accepted{"1 5", 15},
-                      Accepted{"", 0}, Accepted{"   ", 0}, Accepted{"-7", -7},
-                      Accepted{"+7", 7}, Accepted{"- 7", -7}, Accepted{"7.5", 7.5f},
-                      Accepted{".5", 0.5f}, Accepted{"12.", 12}, Accepted{"1 . 2 5", 1.25f},
-                      Accepted{"1E3", 1000}, Accepted{"1e3", 1000}, Accepted{"1D3", 1000},
-                      Accepted{"1d-2", 0.01f}, Accepted{"2.5E+1", 25}, Accepted{"1E", 1},
-                      Accepted{"-", 0}, Accepted{".", 0},
+                      Accepted{"", 0}, Accepted{"   ", 0}, Accepted{"-7", -7}, Accepted{"+7", 7},
+                      Accepted{"- 7", -7}, Accepted{"7.5", 7.5f}, Accepted{".5", 0.5f},
+                      Accepted{"12.", 12}, Accepted{"1 . 2 5", 1.25f}, Accepted{"1E3", 1000},
+                      Accepted{"1e3", 1000}, Accepted{"1D3", 1000}, Accepted{"1d-2", 0.01f},
+                      Accepted{"2.5E+1", 25}, Accepted{"1E", 1}, Accepted{"-", 0}, Accepted{".", 0},
                       // Rounded to single, to nearest.
                       Accepted{"0.1", 0.1f}, Accepted{"16777217", 16777216.0f},
                       Accepted{"3.4028235E38", std::numeric_limits<float>::max()},
@@ -40,11 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
     RadixAndMarks, NumberEntryAccepts,
     ::testing::Values(Accepted{"&HFF", 255}, Accepted{"&hff", 255}, Accepted{"&O17", 15},
                       Accepted{"&o17", 15}, Accepted{"&17", 15}, Accepted{"  &H10  ", 16},
-                      Accepted{"&", 0}, Accepted{"&H", 0}, Accepted{"&HFFFF", -1}, Accepted{"&H8000", -32768},
-                      Accepted{"&H10000", 65536}, Accepted{"&HFFFFFFFF", -1},
-                      Accepted{"12%", 12}, Accepted{"-32768%", -32768}, Accepted{"32767%", 32767},
-                      Accepted{"12 %", 12}, Accepted{"12% ", 12}, Accepted{"12!", 12},
-                      Accepted{"12.5#", 12.5f}, Accepted{"1E3!", 1000},
+                      Accepted{"&", 0}, Accepted{"&H", 0}, Accepted{"&HFFFF", -1},
+                      Accepted{"&H8000", -32768}, Accepted{"&H10000", 65536},
+                      Accepted{"&HFFFFFFFF", -1}, Accepted{"12%", 12}, Accepted{"-32768%", -32768},
+                      Accepted{"32767%", 32767}, Accepted{"12 %", 12}, Accepted{"12% ", 12},
+                      Accepted{"12!", 12}, Accepted{"12.5#", 12.5f}, Accepted{"1E3!", 1000},
                       Accepted{"40000&", 40000}, Accepted{"&HFF%", 255}, Accepted{"%", 0}));
 
 struct Refused {
@@ -63,24 +62,17 @@ TEST_P(NumberEntryRefuses, WithTheRedoRowsOrAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, NumberEntryRefuses,
-    ::testing::Values(Refused{"12x", EntryReading::kRefused, 0},
-                      Refused{"1,5", EntryReading::kRefused, 0},
-                      Refused{"1.5.2", EntryReading::kRefused, 0},
-                      Refused{"x", EntryReading::kRefused, 0},
-                      Refused{"&HG", EntryReading::kRefused, 0},
-                      Refused{"&8", EntryReading::kRefused, 0},
-                      Refused{"12%%", EntryReading::kRefused, 0},
-                      Refused{"12!x", EntryReading::kRefused, 0},
-                      Refused{"1E40", EntryReading::kFailed, 6},
-                      Refused{"-1E40", EntryReading::kFailed, 6},
-                      Refused{"1D39", EntryReading::kFailed, 6},
-                      Refused{"&H100000000", EntryReading::kFailed, 6},
-                      Refused{"40000%", EntryReading::kFailed, 13},
-                      Refused{"-32769%", EntryReading::kFailed, 13},
-                      Refused{"1.5%", EntryReading::kFailed, 13},
-                      Refused{"1E2%", EntryReading::kFailed, 13},
-                      Refused{"3000000000&", EntryReading::kFailed, 13},
-                      Refused{"1.5&", EntryReading::kFailed, 13}));
+    ::testing::Values(
+        Refused{"12x", EntryReading::kRefused, 0}, Refused{"1,5", EntryReading::kRefused, 0},
+        Refused{"1.5.2", EntryReading::kRefused, 0}, Refused{"x", EntryReading::kRefused, 0},
+        Refused{"&HG", EntryReading::kRefused, 0}, Refused{"&8", EntryReading::kRefused, 0},
+        Refused{"12%%", EntryReading::kRefused, 0}, Refused{"12!x", EntryReading::kRefused, 0},
+        Refused{"1E40", EntryReading::kFailed, 6}, Refused{"-1E40", EntryReading::kFailed, 6},
+        Refused{"1D39", EntryReading::kFailed, 6}, Refused{"&H100000000", EntryReading::kFailed, 6},
+        Refused{"40000%", EntryReading::kFailed, 13}, Refused{"-32769%", EntryReading::kFailed, 13},
+        Refused{"1.5%", EntryReading::kFailed, 13}, Refused{"1E2%", EntryReading::kFailed, 13},
+        Refused{"3000000000&", EntryReading::kFailed, 13},
+        Refused{"1.5&", EntryReading::kFailed, 13}));
 
 TEST(NumberEntry, MinusZeroKeepsItsSign) {
   const NumberReading r = ReadNumberEntry("-0");

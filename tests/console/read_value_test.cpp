@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Redo{"12x{Enter}3{Enter}", {"N? 12x", "", "Ricominciare da capo", "N? 3"}, 3},
         Redo{"1,5{Enter}1.5{Enter}", {"N? 1,5", "", "Ricominciare da capo", "N? 1.5"}, 1.5f},
-        Redo{"1E40{Enter}7{Enter}",
-             {"N? 1E40", "", "Overflow", "Ricominciare da capo", "N? 7"}, 7},
+        Redo{"1E40{Enter}7{Enter}", {"N? 1E40", "", "Overflow", "Ricominciare da capo", "N? 7"}, 7},
         Redo{"40000%{Enter}a{Enter}{Enter}",
              {"N? 40000%", "", "Mancata corrispondenza dei tipi", "Ricominciare da capo", "N? a",
               "", "Ricominciare da capo", "N?"},

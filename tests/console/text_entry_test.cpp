@@ -26,13 +26,12 @@ TEST_P(TextEntry, ReadsAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     All, TextEntry,
     ::testing::Values(Case{"  r  ", true, "r"}, Case{"", true, ""}, Case{"    ", true, ""},
-                      Case{"Ab cD", true, "Ab cD"}, Case{"a,b", false, ""},
-                      Case{",", false, ""}, Case{"ab,", false, ""},
-                      Case{"\"a,b\"", true, "a,b"}, Case{"  \" a, b \"  ", true, " a, b "},
-                      Case{"\"open to the end ", true, "open to the end "},
-                      Case{"\"\"", true, ""}, Case{"\"a\"b", false, ""},
-                      Case{"\"a\",b", false, ""}, Case{"a\"b\"", true, "a\"b\""},
-                      Case{"\xE8 \x85", true, "\xE8 \x85"}));
+                      Case{"Ab cD", true, "Ab cD"}, Case{"a,b", false, ""}, Case{",", false, ""},
+                      Case{"ab,", false, ""}, Case{"\"a,b\"", true, "a,b"},
+                      Case{"  \" a, b \"  ", true, " a, b "},
+                      Case{"\"open to the end ", true, "open to the end "}, Case{"\"\"", true, ""},
+                      Case{"\"a\"b", false, ""}, Case{"\"a\",b", false, ""},
+                      Case{"a\"b\"", true, "a\"b\""}, Case{"\xE8 \x85", true, "\xE8 \x85"}));
 
 }  // namespace
 }  // namespace lum

@@ -79,29 +79,29 @@ TEST_P(EditedEntry, GivesTheValueOfTheEditedText) {
   EXPECT_EQ(r.transcript, FirstScreen() + kPrompt + GetParam().entry + "\n" + FileMessages());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, EditedEntry,
-    ::testing::Values(
-        // 3, insert 1 before it, append x, take it back, tab from the end: 13.
-        Edit{"3{Home}{Ins}1{End}x{Backspace}{Left}{Left}{End}{Tab}{Enter}", "13      "},
-        // 7, insert 1 before it, delete the 7: 1.
-        Edit{"7{Left}{Ins}1{Del}{Enter}", "1"},
-        // Backspace at the start takes the 8 at the position; then 11.
-        Edit{"8{Home}{Backspace}1{Ins}{Ins}1{Enter}", "11"}));
+INSTANTIATE_TEST_SUITE_P(All, EditedEntry,
+                         ::testing::Values(
+                             // 3, insert 1 before it, append x, take it back, tab from the end: 13.
+                             Edit{"3{Home}{Ins}1{End}x{Backspace}{Left}{Left}{End}{Tab}{Enter}",
+                                  "13      "},
+                             // 7, insert 1 before it, delete the 7: 1.
+                             Edit{"7{Left}{Ins}1{Del}{Enter}", "1"},
+                             // Backspace at the start takes the 8 at the position; then 11.
+                             Edit{"8{Home}{Backspace}1{Ins}{Ins}1{Enter}", "11"}));
 
 TEST(ConsoleDialogue, CtrlCInTheModeQuestionEndsWithTheExitPrompt) {
   const DialogueRun r = RunWithKeys("1{Ctrl+C}x");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.transcript, FirstScreen() + kPrompt +
-                              "1*Interruzione*\nPremere un tasto per tornare al sistema\n");
+  EXPECT_EQ(r.transcript,
+            FirstScreen() + kPrompt + "1*Interruzione*\nPremere un tasto per tornare al sistema\n");
   EXPECT_EQ(r.stderr_text, "luminota: *Interruzione*\n");
 }
 
 TEST(ConsoleDialogue, CtrlBreakInTheModeQuestionEndsTheSameWay) {
   const DialogueRun r = RunWithKeys("{Ctrl+Break}x");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.transcript, FirstScreen() + kPrompt +
-                              "*Interruzione*\nPremere un tasto per tornare al sistema\n");
+  EXPECT_EQ(r.transcript,
+            FirstScreen() + kPrompt + "*Interruzione*\nPremere un tasto per tornare al sistema\n");
 }
 
 }  // namespace

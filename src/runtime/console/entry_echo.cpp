@@ -16,8 +16,7 @@ TextCell EntryEcho::DrawCell(size_t position) const {
 TextCell EntryEcho::CursorCell(size_t position) const {
   const int width = display_.TextColumns();
   const int linear = start_.column - 1 + static_cast<int>(position);
-  const bool after_last_column =
-      linear > 0 && linear % width == 0 && position >= shown_.size();
+  const bool after_last_column = linear > 0 && linear % width == 0 && position >= shown_.size();
   if (after_last_column) return {start_.row + linear / width - 1, width + 1};
   return DrawCell(position);
 }
@@ -29,8 +28,8 @@ void EntryEcho::Show(const LineEditor& editor) {
 }
 
 void EntryEcho::Redraw(const Bytes& text) {
-  const size_t common = std::mismatch(shown_.begin(), shown_.end(), text.begin(), text.end()).first -
-                        shown_.begin();
+  const size_t common =
+      std::mismatch(shown_.begin(), shown_.end(), text.begin(), text.end()).first - shown_.begin();
   const size_t end = std::max(shown_.size(), text.size());
   for (size_t i = common; i < end; ++i) {
     ScrollIntoWindow(DrawCell(i).row);

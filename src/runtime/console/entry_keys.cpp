@@ -9,42 +9,73 @@ constexpr uint8_t kCtrlJ = 10;
 
 EntryCommand ForControlCharacter(uint8_t c) {
   switch (c) {
-    case 2: return EntryCommand::kWordLeft;        // Ctrl+B
-    case 3: return EntryCommand::kInterrupt;       // Ctrl+C
-    case 5: return EntryCommand::kEraseToEnd;      // Ctrl+E
-    case 6: return EntryCommand::kWordRight;       // Ctrl+F
-    case 7: return EntryCommand::kRefuse;          // Ctrl+G
-    case 8: return EntryCommand::kBackspace;       // Backspace, Ctrl+H
-    case 9: return EntryCommand::kTab;             // Tab, Ctrl+I
-    case kCtrlJ: return EntryCommand::kIgnore;     // Ctrl+J
-    case 11: return EntryCommand::kHome;           // Ctrl+K
-    case 12: return EntryCommand::kRefuse;         // Ctrl+L
-    case 13: return EntryCommand::kFinish;         // Enter, Ctrl+M
-    case 14: return EntryCommand::kEnd;            // Ctrl+N
-    case 18: return EntryCommand::kToggleInsert;   // Ctrl+R
-    case 20: return EntryCommand::kKeyLabels;      // Ctrl+T
-    case 21: return EntryCommand::kEraseAll;       // Ctrl+U
-    case 27: return EntryCommand::kEraseAll;       // Esc
-    case 28: return EntryCommand::kRight;          // Ctrl+\  (backslash)
-    case 29: return EntryCommand::kLeft;           // Ctrl+]
-    default: return EntryCommand::kType;
+    case 2:
+      return EntryCommand::kWordLeft;  // Ctrl+B
+    case 3:
+      return EntryCommand::kInterrupt;  // Ctrl+C
+    case 5:
+      return EntryCommand::kEraseToEnd;  // Ctrl+E
+    case 6:
+      return EntryCommand::kWordRight;  // Ctrl+F
+    case 7:
+      return EntryCommand::kRefuse;  // Ctrl+G
+    case 8:
+      return EntryCommand::kBackspace;  // Backspace, Ctrl+H
+    case 9:
+      return EntryCommand::kTab;  // Tab, Ctrl+I
+    case kCtrlJ:
+      return EntryCommand::kIgnore;  // Ctrl+J
+    case 11:
+      return EntryCommand::kHome;  // Ctrl+K
+    case 12:
+      return EntryCommand::kRefuse;  // Ctrl+L
+    case 13:
+      return EntryCommand::kFinish;  // Enter, Ctrl+M
+    case 14:
+      return EntryCommand::kEnd;  // Ctrl+N
+    case 18:
+      return EntryCommand::kToggleInsert;  // Ctrl+R
+    case 20:
+      return EntryCommand::kKeyLabels;  // Ctrl+T
+    case 21:
+      return EntryCommand::kEraseAll;  // Ctrl+U
+    case 27:
+      return EntryCommand::kEraseAll;  // Esc
+    case 28:
+      return EntryCommand::kRight;  // Ctrl+\  (backslash)
+    case 29:
+      return EntryCommand::kLeft;  // Ctrl+]
+    default:
+      return EntryCommand::kType;
   }
 }
 
 EntryCommand ForScanCode(uint8_t scan) {
   switch (scan) {
-    case 0x4B: return EntryCommand::kLeft;
-    case 0x4D: return EntryCommand::kRight;
-    case 0x73: return EntryCommand::kWordLeft;
-    case 0x74: return EntryCommand::kWordRight;
-    case 0x47: return EntryCommand::kHome;
-    case 0x4F: return EntryCommand::kEnd;
-    case 0x75: return EntryCommand::kEraseToEnd;
-    case 0x53: return EntryCommand::kDelete;
-    case 0x52: return EntryCommand::kToggleInsert;
-    case 0x72: return EntryCommand::kIgnore;  // Ctrl+PrtSc
-    case 0x03: return EntryCommand::kIgnore;  // Ctrl+2
-    default: break;
+    case 0x4B:
+      return EntryCommand::kLeft;
+    case 0x4D:
+      return EntryCommand::kRight;
+    case 0x73:
+      return EntryCommand::kWordLeft;
+    case 0x74:
+      return EntryCommand::kWordRight;
+    case 0x47:
+      return EntryCommand::kHome;
+    case 0x4F:
+      return EntryCommand::kEnd;
+    case 0x75:
+      return EntryCommand::kEraseToEnd;
+    case 0x53:
+      return EntryCommand::kDelete;
+    case 0x52:
+      return EntryCommand::kToggleInsert;
+    case 0x72:
+      return EntryCommand::kIgnore;  // Ctrl+PrtSc
+    case 0x03:
+      return EntryCommand::kIgnore;  // Ctrl+2
+    default:
+      break;
   }
   const bool plain_function_key = (scan >= 0x3B && scan <= 0x44) || scan == 0x85 || scan == 0x86;
   if (plain_function_key) return EntryCommand::kIgnore;

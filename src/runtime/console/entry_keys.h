@@ -8,24 +8,24 @@
 namespace lum {
 
 enum class EntryCommand {
-  kType,         // the key's character goes into the entry
-  kFinish,       // Enter, Ctrl+M
-  kBackspace,    // Backspace, Ctrl+H
-  kDelete,       // Del
-  kLeft,         // Left, Ctrl+]
-  kRight,        // Right, Ctrl+\  (a blank at the end)
-  kWordLeft,     // Ctrl+Left, Ctrl+B
-  kWordRight,    // Ctrl+Right, Ctrl+F
-  kHome,         // Home, Ctrl+K
-  kEnd,          // End, Ctrl+N
-  kEraseToEnd,   // Ctrl+End, Ctrl+E
-  kEraseAll,     // Esc, Ctrl+U
-  kTab,          // Tab, Ctrl+I
-  kToggleInsert, // Ins, Ctrl+R
-  kInterrupt,    // Ctrl+C, Ctrl+Break
-  kKeyLabels,    // Ctrl+T
-  kIgnore,       // F1..F12, Ctrl+J, keys a poll does not report
-  kRefuse,       // a beep: Up, Down, PgUp, PgDn, Alt+letter, Shift+F1, ...
+  kType,          // the key's character goes into the entry
+  kFinish,        // Enter, Ctrl+M
+  kBackspace,     // Backspace, Ctrl+H
+  kDelete,        // Del
+  kLeft,          // Left, Ctrl+]
+  kRight,         // Right, Ctrl+\  (a blank at the end)
+  kWordLeft,      // Ctrl+Left, Ctrl+B
+  kWordRight,     // Ctrl+Right, Ctrl+F
+  kHome,          // Home, Ctrl+K
+  kEnd,           // End, Ctrl+N
+  kEraseToEnd,    // Ctrl+End, Ctrl+E
+  kEraseAll,      // Esc, Ctrl+U
+  kTab,           // Tab, Ctrl+I
+  kToggleInsert,  // Ins, Ctrl+R
+  kInterrupt,     // Ctrl+C, Ctrl+Break
+  kKeyLabels,     // Ctrl+T
+  kIgnore,        // F1..F12, Ctrl+J, keys a poll does not report
+  kRefuse,        // a beep: Up, Down, PgUp, PgDn, Alt+letter, Shift+F1, ...
 };
 
 struct EntryKey {

@@ -18,6 +18,8 @@ void DrawKeyLabels(Display& display) {
   }
 }
 
-void EraseKeyLabels(Display& display) { display.ClearTextRow(display.TextRows()); }
+void EraseKeyLabels(Display& display) {
+  display.ClearTextRow(display.TextRows());
+}
 
 }  // namespace lum

@@ -17,29 +17,53 @@ EditOutcome LineEditor::Apply(Key key) {
 
 EditOutcome LineEditor::Apply(const EntryKey& key) {
   switch (key.command) {
-    case EntryCommand::kType: return Type(key.character);
-    case EntryCommand::kFinish: return EditOutcome::kFinished;
-    case EntryCommand::kBackspace: Backspace(); break;
-    case EntryCommand::kDelete: Delete(); break;
+    case EntryCommand::kType:
+      return Type(key.character);
+    case EntryCommand::kFinish:
+      return EditOutcome::kFinished;
+    case EntryCommand::kBackspace:
+      Backspace();
+      break;
+    case EntryCommand::kDelete:
+      Delete();
+      break;
     case EntryCommand::kLeft:
       if (position_ > 0) --position_;
       break;
-    case EntryCommand::kRight: return Right();
-    case EntryCommand::kWordLeft: WordLeft(); break;
-    case EntryCommand::kWordRight: WordRight(); break;
-    case EntryCommand::kHome: position_ = 0; break;
-    case EntryCommand::kEnd: position_ = text_.size(); break;
-    case EntryCommand::kEraseToEnd: text_.erase(position_); break;
+    case EntryCommand::kRight:
+      return Right();
+    case EntryCommand::kWordLeft:
+      WordLeft();
+      break;
+    case EntryCommand::kWordRight:
+      WordRight();
+      break;
+    case EntryCommand::kHome:
+      position_ = 0;
+      break;
+    case EntryCommand::kEnd:
+      position_ = text_.size();
+      break;
+    case EntryCommand::kEraseToEnd:
+      text_.erase(position_);
+      break;
     case EntryCommand::kEraseAll:
       text_.clear();
       position_ = 0;
       break;
-    case EntryCommand::kTab: return Tab();
-    case EntryCommand::kToggleInsert: insert_ = !insert_; break;
-    case EntryCommand::kInterrupt: return EditOutcome::kInterrupt;
-    case EntryCommand::kKeyLabels: return EditOutcome::kKeyLabels;
-    case EntryCommand::kIgnore: break;
-    case EntryCommand::kRefuse: return EditOutcome::kBeep;
+    case EntryCommand::kTab:
+      return Tab();
+    case EntryCommand::kToggleInsert:
+      insert_ = !insert_;
+      break;
+    case EntryCommand::kInterrupt:
+      return EditOutcome::kInterrupt;
+    case EntryCommand::kKeyLabels:
+      return EditOutcome::kKeyLabels;
+    case EntryCommand::kIgnore:
+      break;
+    case EntryCommand::kRefuse:
+      return EditOutcome::kBeep;
   }
   return EditOutcome::kGoOn;
 }

@@ -25,7 +25,9 @@ struct Scanner {
   }
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A whole number as the scanner found it, before its type mark is checked.
 struct Parsed {

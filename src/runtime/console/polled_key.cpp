@@ -3,7 +3,9 @@
 namespace lum {
 namespace {
 
-bool InRange(uint8_t scan, uint8_t first, uint8_t last) { return scan >= first && scan <= last; }
+bool InRange(uint8_t scan, uint8_t first, uint8_t last) {
+  return scan >= first && scan <= last;
+}
 
 bool FunctionKey(uint8_t scan) {
   return InRange(scan, 0x3B, 0x44)      // F1..F10
@@ -20,11 +22,22 @@ bool AltLetterOrDigit(uint8_t scan) {
 
 bool CursorKey(uint8_t scan) {
   switch (scan) {
-    case 0x47: case 0x48: case 0x49: case 0x4B:  // Home Up PgUp Left
-    case 0x4D: case 0x4F: case 0x50: case 0x51:  // Right End Down PgDn
-    case 0x52: case 0x53:                        // Ins Del
-    case 0x73: case 0x74: case 0x77: case 0x75:  // Ctrl with Left Right Home End
-    case 0x84: case 0x76:                        // Ctrl with PgUp PgDn
+    case 0x47:
+    case 0x48:
+    case 0x49:
+    case 0x4B:  // Home Up PgUp Left
+    case 0x4D:
+    case 0x4F:
+    case 0x50:
+    case 0x51:  // Right End Down PgDn
+    case 0x52:
+    case 0x53:  // Ins Del
+    case 0x73:
+    case 0x74:
+    case 0x77:
+    case 0x75:  // Ctrl with Left Right Home End
+    case 0x84:
+    case 0x76:  // Ctrl with PgUp PgDn
       return true;
     default:
       return false;
@@ -33,8 +46,8 @@ bool CursorKey(uint8_t scan) {
 
 bool Reported(uint8_t scan) {
   return FunctionKey(scan) || AltLetterOrDigit(scan) || CursorKey(scan) ||
-         scan == 0x0F     // Shift+Tab
-         || scan == 0x72  // Ctrl+PrtSc
+         scan == 0x0F      // Shift+Tab
+         || scan == 0x72   // Ctrl+PrtSc
          || scan == 0x03;  // Ctrl+2
 }
 

@@ -36,6 +36,17 @@ std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options) {
   return script;
 }
 
+ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
+  ToneOutputOptions o;
+  o.wav_file = options.wav_file;
+  o.wav_float = options.wav_float;
+  o.sample_rate = static_cast<uint32_t>(options.sample_rate);
+  o.volume = static_cast<float>(options.volume);
+  o.tone_log_file = options.tone_log_file;
+  o.midi_file = options.midi_file;
+  return o;
+}
+
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   m.script = std::move(script);
@@ -43,8 +54,12 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   m.transcript_file = options.transcript_file;
   m.stdout_file = options.stdout_file;
   m.adapter = options.adapter;
+  // The outputs outlive the machine; the tone service's clean-up finishes
+  // them however the program ends.
+  ToneOutputs tone_outputs(ToneOutputsOf(options));
   HeadlessHost host(m);
   Services services(host);
+  tone_outputs.AttachTo(services.tone);
   return RunMachine(services);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "host/key_script.h"
+#include "runtime/tone/tone_outputs.h"
 
 namespace lum {
 
@@ -13,6 +14,9 @@ int Main(int argc, char** argv);
 // The key script of --keys files then --type texts. Throws KeyScriptError or
 // OptionError (unreadable file) naming the source.
 std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options);
+
+// The tone service's files (--wav, --tone-log, --midi) as the options ask.
+ToneOutputOptions ToneOutputsOf(const HostOptions& options);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);

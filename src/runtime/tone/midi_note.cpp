@@ -1,0 +1,28 @@
+#include "runtime/tone/midi_note.h"
+
+#include <cmath>
+
+#include "runtime/tone/speaker_model.h"
+
+namespace lum {
+
+std::optional<MidiPitch> PitchOfDivisor(uint16_t divisor) {
+  const double hz = static_cast<double>(kInputHz) / divisor;
+  const double exact = 69 + 12 * std::log2(hz / 440);
+  const long note = std::lround(exact);
+  if (note < 0 || note > 127) return std::nullopt;
+  MidiPitch p;
+  p.note = static_cast<int>(note);
+  p.cents = (exact - note) * 100;
+  const long bend = 8192 + std::lround(p.cents / 200 * 8192);
+  p.bend = static_cast<uint16_t>(bend < 0 ? 0 : bend > 16383 ? 16383 : bend);
+  return p;
+}
+
+uint64_t MidiTicksOfTick(uint64_t tick) {
+  const unsigned __int128 scaled =
+      static_cast<unsigned __int128>(tick) * kClocksPerTick * kMidiTicksPerSecond;
+  return static_cast<uint64_t>((2 * scaled + kInputHz) / (2 * kInputHz));
+}
+
+}  // namespace lum

@@ -1,0 +1,43 @@
+#include "runtime/tone/speaker_synth.h"
+
+#include <algorithm>
+
+namespace lum {
+
+SpeakerSynth::SpeakerSynth(uint32_t sample_rate, float volume)
+    : renderer_(sample_rate),
+      model_([this](const LevelStep& s) { renderer_.AddStep(s.clock, s.level); }),
+      volume_(volume) {}
+
+void SpeakerSynth::Apply(const SpeakerEvent& event) {
+  uint64_t c = event.tick * kClocksPerTick;
+  if (c < model_.clock()) {
+    ++late_events_;
+    c = model_.clock();
+  }
+  model_.Apply(event, c);
+  known_clock_ = std::max(known_clock_, c);
+}
+
+void SpeakerSynth::KnowThrough(uint64_t tick) {
+  known_clock_ = std::max(known_clock_, tick * kClocksPerTick);
+}
+
+uint64_t SpeakerSynth::FinalFrames() const {
+  const uint64_t final_end = renderer_.FinalSamplesBefore(known_clock_);
+  return final_end > next_sample() ? final_end - next_sample() : 0;
+}
+
+void SpeakerSynth::Render(float* out, int frames) {
+  if (frames <= 0) return;
+  model_.Advance(renderer_.ClockNeededFor(next_sample() + frames - 1));
+  renderer_.Render(out, frames, volume_);
+}
+
+uint64_t SpeakerSynth::SampleOfTick(uint64_t tick) const {
+  const unsigned __int128 scaled =
+      static_cast<unsigned __int128>(tick * kClocksPerTick) * sample_rate();
+  return static_cast<uint64_t>((scaled + kInputHz - 1) / kInputHz);
+}
+
+}  // namespace lum

@@ -1,0 +1,19 @@
+#include "runtime/tone/tone_outputs.h"
+
+namespace lum {
+
+ToneOutputs::ToneOutputs(const ToneOutputOptions& o, bool synthesise_wav) {
+  if (synthesise_wav && !o.wav_file.empty()) {
+    wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume);
+  }
+  if (!o.tone_log_file.empty()) log_ = std::make_unique<ToneLog>(o.tone_log_file);
+  if (!o.midi_file.empty()) midi_ = std::make_unique<MidiWriter>(o.midi_file);
+}
+
+void ToneOutputs::AttachTo(ToneService& tone) {
+  if (wav_) tone.AddSpeakerSink(wav_.get());
+  if (midi_) tone.AddSpeakerSink(midi_.get());
+  if (log_) tone.AddCallObserver(log_.get());
+}
+
+}  // namespace lum

@@ -1,0 +1,39 @@
+#pragma once
+// The files a run of the tone machine can leave: the speaker as a WAV, the
+// tone log and the melody as MIDI. Each is written as the run goes and
+// finished by the tone service's clean-up, however the program ends.
+#include <memory>
+#include <string>
+
+#include "runtime/tone/midi_writer.h"
+#include "runtime/tone/tone_log.h"
+#include "runtime/tone/tone_service.h"
+#include "runtime/tone/wav_recording.h"
+
+namespace lum {
+
+struct ToneOutputOptions {
+  std::string wav_file;  // empty: none
+  bool wav_float = false;
+  uint32_t sample_rate = 48000;
+  float volume = 0.25f;
+  std::string tone_log_file;
+  std::string midi_file;
+};
+
+class ToneOutputs {
+ public:
+  // Creates the files; throws std::runtime_error naming one that cannot be
+  // written. `synthesise_wav`: false when the WAV is fed elsewhere (the
+  // window records what its audio device plays).
+  explicit ToneOutputs(const ToneOutputOptions& options, bool synthesise_wav = true);
+
+  void AttachTo(ToneService& tone);
+
+ private:
+  std::unique_ptr<WavRecording> wav_;
+  std::unique_ptr<ToneLog> log_;
+  std::unique_ptr<MidiWriter> midi_;
+};
+
+}  // namespace lum

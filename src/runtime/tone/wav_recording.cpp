@@ -1,0 +1,42 @@
+#include "runtime/tone/wav_recording.h"
+
+#include <algorithm>
+
+namespace lum {
+
+WavRecording::WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples,
+                           float volume)
+    : synth_(sample_rate, volume), writer_(path, sample_rate, float_samples), block_(4096) {}
+
+void WavRecording::Emit(uint64_t frames) {
+  while (frames > 0) {
+    const int n = static_cast<int>(std::min<uint64_t>(frames, block_.size()));
+    synth_.Render(block_.data(), n);
+    writer_.Write(block_.data(), n);
+    frames -= n;
+    unflushed_ += n;
+  }
+  // Half a second at a time the header catches up, so a file cut short by a
+  // crash still opens.
+  if (unflushed_ >= synth_.sample_rate() / 2) {
+    writer_.Flush();
+    unflushed_ = 0;
+  }
+}
+
+void WavRecording::OnTick(uint64_t tick) {
+  if (ended_) return;
+  synth_.KnowThrough(tick);
+  Emit(synth_.FinalFrames());
+}
+
+void WavRecording::OnEnd(uint64_t tick) {
+  if (ended_) return;
+  ended_ = true;
+  // No event comes after the end: the samples up to its tick are all final.
+  const uint64_t end = synth_.SampleOfTick(tick);
+  if (end > synth_.next_sample()) Emit(end - synth_.next_sample());
+  writer_.Close();
+}
+
+}  // namespace lum

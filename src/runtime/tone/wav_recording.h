@@ -1,0 +1,31 @@
+#pragma once
+// The speaker into a WAV file as the machine runs (headless): every tick
+// the samples that have become final are synthesised and written; the file
+// ends at the sample of the tick the program ended in.
+#include <string>
+#include <vector>
+
+#include "runtime/tone/speaker_synth.h"
+#include "runtime/tone/wav_writer.h"
+
+namespace lum {
+
+class WavRecording : public SpeakerSink {
+ public:
+  WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume);
+
+  void OnSpeaker(const SpeakerEvent& event) override { synth_.Apply(event); }
+  void OnTick(uint64_t tick) override;
+  void OnEnd(uint64_t tick) override;
+
+ private:
+  void Emit(uint64_t frames);
+
+  SpeakerSynth synth_;
+  WavWriter writer_;
+  std::vector<float> block_;
+  uint64_t unflushed_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace lum

@@ -1,0 +1,35 @@
+#pragma once
+// A mono WAV file written as it goes: 16-bit PCM or 32-bit float. The sizes
+// in the header are brought up to date at every flush and at the end, so
+// the file is whole even when the run is cut short.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace lum {
+
+class WavWriter {
+ public:
+  // Throws std::runtime_error when the file cannot be created.
+  WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples);
+  ~WavWriter();
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  void Write(const float* samples, size_t count);
+  // Header sizes brought up to date and the data pushed to the disk.
+  void Flush();
+  void Close();
+
+  uint64_t samples_written() const { return samples_; }
+
+ private:
+  void WriteHeader();
+
+  FILE* file_ = nullptr;
+  uint32_t rate_;
+  bool float_;
+  uint64_t samples_ = 0;
+};
+
+}  // namespace lum

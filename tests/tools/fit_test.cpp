@@ -1,0 +1,111 @@
+#include "image/fit.h"
+
+#include <gtest/gtest.h>
+
+namespace lum::image {
+namespace {
+
+// A picture of one colour with a one-pixel marker column at its left edge.
+LinearImage Uniform(int w, int h, Linear c) {
+  LinearImage img;
+  img.width_px = w;
+  img.height_px = h;
+  img.pixels.assign(static_cast<size_t>(w) * h, c);
+  return img;
+}
+
+constexpr Linear kWhite{1, 1, 1};
+
+bool Lit(const LinearImage& img, int x, int y) { return img.at(x, y).r > 0.5f; }
+
+struct BarCase {
+  const char* what;
+  int source_w, source_h, screen_w, screen_h;
+  FitMode fit;
+  int first_lit_x, last_lit_x, first_lit_y, last_lit_y;
+};
+
+// On a 4:3 monitor a 320 × 200 pixel is taller than wide: a square picture
+// contained in mode 13 is 240 pixels wide, in mode 2 it is 480.
+class FitBars : public testing::TestWithParam<BarCase> {};
+
+TEST_P(FitBars, ThePictureKeepsItsShapeOnTheMonitor) {
+  const BarCase& c = GetParam();
+  const LinearImage out =
+      FitPicture(Uniform(c.source_w, c.source_h, kWhite), c.screen_w, c.screen_h, c.fit);
+  ASSERT_EQ(out.width_px, c.screen_w);
+  ASSERT_EQ(out.height_px, c.screen_h);
+  const int mid_y = (c.first_lit_y + c.last_lit_y) / 2, mid_x = (c.first_lit_x + c.last_lit_x) / 2;
+  EXPECT_TRUE(Lit(out, c.first_lit_x, mid_y));
+  EXPECT_TRUE(Lit(out, c.last_lit_x, mid_y));
+  EXPECT_TRUE(Lit(out, mid_x, c.first_lit_y));
+  EXPECT_TRUE(Lit(out, mid_x, c.last_lit_y));
+  if (c.first_lit_x > 0) {
+    EXPECT_FALSE(Lit(out, c.first_lit_x - 2, mid_y));
+  }
+  if (c.last_lit_x < c.screen_w - 1) {
+    EXPECT_FALSE(Lit(out, c.last_lit_x + 2, mid_y));
+  }
+  if (c.first_lit_y > 0) {
+    EXPECT_FALSE(Lit(out, mid_x, c.first_lit_y - 2));
+  }
+  if (c.last_lit_y < c.screen_h - 1) {
+    EXPECT_FALSE(Lit(out, mid_x, c.last_lit_y + 2));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FitBars,
+    testing::Values(
+        BarCase{"square in mode 13", 100, 100, 320, 200, FitMode::kContain, 40, 279, 0, 199},
+        BarCase{"square in mode 2", 100, 100, 640, 200, FitMode::kContain, 80, 559, 0, 199},
+        BarCase{"4:3 in mode 11", 400, 300, 640, 480, FitMode::kContain, 0, 639, 0, 479},
+        BarCase{"2:1 in mode 13", 200, 100, 320, 200, FitMode::kContain, 0, 319, 34, 166},
+        BarCase{"square covers mode 13", 100, 100, 320, 200, FitMode::kCover, 0, 319, 0, 199},
+        BarCase{"square stretched", 100, 100, 640, 350, FitMode::kStretch, 0, 639, 0, 349}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(Fit, CoverCutsTheOverflowingSidesEvenly) {
+  // 2:1, left half dark, right half lit: covering 4:3 keeps the middle two thirds.
+  LinearImage img = Uniform(300, 150, Linear{});
+  for (int y = 0; y < 150; ++y)
+    for (int x = 150; x < 300; ++x) img.at(x, y) = kWhite;
+  const LinearImage out = FitPicture(img, 320, 200, FitMode::kCover);
+  EXPECT_FALSE(Lit(out, 100, 100));
+  EXPECT_FALSE(Lit(out, 158, 100));
+  EXPECT_TRUE(Lit(out, 162, 100));
+  EXPECT_TRUE(Lit(out, 319, 100));
+}
+
+TEST(Fit, ShrinkingAveragesInLinearLight) {
+  // Black and white columns of one pixel: a 4:1 reduction gives half the light.
+  LinearImage img = Uniform(1280, 960, Linear{});
+  for (int y = 0; y < 960; ++y)
+    for (int x = 1; x < 1280; x += 2) img.at(x, y) = kWhite;
+  const LinearImage out = FitPicture(img, 320, 240, FitMode::kStretch);
+  for (int x : {0, 17, 160, 319}) EXPECT_NEAR(out.at(x, 100).g, 0.5f, 1e-4) << x;
+}
+
+TEST(Fit, EnlargingInterpolatesBetweenPixels) {
+  LinearImage img = Uniform(2, 1, Linear{});
+  img.at(1, 0) = kWhite;
+  const LinearImage out = FitPicture(img, 8, 6, FitMode::kStretch);
+  EXPECT_NEAR(out.at(0, 3).r, 0.0f, 1e-6);
+  EXPECT_NEAR(out.at(7, 3).r, 1.0f, 1e-6);
+  EXPECT_GT(out.at(4, 3).r, out.at(3, 3).r);
+  EXPECT_NEAR(out.at(3, 3).r + out.at(4, 3).r, 1.0f, 1e-5);
+}
+
+TEST(Fit, NamesOfTheFits) {
+  EXPECT_EQ(ParseFitMode("contain"), FitMode::kContain);
+  EXPECT_EQ(ParseFitMode("cover"), FitMode::kCover);
+  EXPECT_EQ(ParseFitMode("stretch"), FitMode::kStretch);
+  EXPECT_EQ(ParseFitMode("fill"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lum::image

@@ -1,0 +1,74 @@
+#include "image/tool_options.h"
+
+#include <gtest/gtest.h>
+
+#include "image/tool_error.h"
+
+namespace lum::image {
+namespace {
+
+TEST(ToolOptions, ToBsvWithEveryOption) {
+  const ToolOptions o = ParseToolOptions(
+      {"to-bsv", "in.jpg", "out.bsv", "--mode", "11", "--fit=cover", "--dither", "ordered"});
+  EXPECT_EQ(o.command, "to-bsv");
+  EXPECT_EQ(o.input, "in.jpg");
+  EXPECT_EQ(o.output, "out.bsv");
+  EXPECT_EQ(o.mode, 11);
+  EXPECT_EQ(o.fit, FitMode::kCover);
+  EXPECT_EQ(o.dither, DitherMode::kOrdered);
+}
+
+TEST(ToolOptions, Defaults) {
+  const ToolOptions o = ParseToolOptions({"to-bsv", "--mode=13", "a.png", "b.bsv"});
+  EXPECT_EQ(o.fit, FitMode::kContain);
+  EXPECT_EQ(o.dither, DitherMode::kFloydSteinberg);
+  EXPECT_FALSE(o.aspect);
+  const ToolOptions p = ParseToolOptions({"to-png", "LUMINOTA.TON", "out.png", "--aspect"});
+  EXPECT_EQ(p.mode, std::nullopt);
+  EXPECT_TRUE(p.aspect);
+}
+
+TEST(ToolOptions, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(ParseToolOptions({"to-bsv", "--help"}).command, "help");
+  EXPECT_EQ(ParseToolOptions({"--version", "nonsense"}).command, "version");
+  EXPECT_EQ(ParseToolOptions({"modes"}).command, "modes");
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class BadCommandLine : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, OneClearLine) {
+  try {
+    ParseToolOptions(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    testing::Values(
+        BadCase{{}, "no command given (see --help)"},
+        BadCase{{"convert", "a", "b"}, "unknown command convert (to-bsv, to-png or modes)"},
+        BadCase{{"to-bsv", "a.png", "b.bsv"}, "to-bsv needs --mode M"},
+        BadCase{{"to-bsv", "a.png", "--mode", "13"}, "to-bsv needs an input and an output file"},
+        BadCase{{"to-png", "a", "b", "c"}, "to-png needs an input and an output file"},
+        BadCase{{"to-bsv", "a", "b", "--mode", "3"},
+                "unsupported mode 3 (choose 1, 2, 7, 8, 9, 10, 11, 12 or 13)"},
+        BadCase{{"to-bsv", "a", "b", "--mode", "13.5"},
+                "unsupported mode 13.5 (choose 1, 2, 7, 8, 9, 10, 11, 12 or 13)"},
+        BadCase{{"to-bsv", "a", "b", "--mode"}, "--mode needs a value"},
+        BadCase{{"to-bsv", "a", "b", "--mode=1", "--fit", "fill"},
+                "unknown --fit fill (choose contain, cover or stretch)"},
+        BadCase{{"to-bsv", "a", "b", "--mode=1", "--dither=atkinson"},
+                "unknown --dither atkinson (choose none, fs or ordered)"},
+        BadCase{{"to-png", "a", "b", "--scale", "2"}, "unknown option --scale (see --help)"},
+        BadCase{{"modes", "x"}, "modes takes no files"}));
+
+}  // namespace
+}  // namespace lum::image

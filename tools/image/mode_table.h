@@ -1,0 +1,27 @@
+#pragma once
+// The screen modes a picture can be made for, and where each keeps page 0 of
+// its display memory. Layouts and palettes belong to the display services;
+// this is only the address range a memory image of the page covers.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lum::image {
+
+struct ModeMemory {
+  int mode = 0;
+  uint16_t segment = 0;
+  uint32_t page_bytes = 0;  // from offset 0
+};
+
+const std::vector<ModeMemory>& SupportedModes();
+std::optional<ModeMemory> MemoryOfMode(int mode);
+bool IsDisplaySegment(uint16_t segment);
+
+// "13" → 13; nothing for text that is not a whole number or names no
+// supported mode.
+std::optional<int> ParseMode(const std::string& text);
+std::string SupportedModeList();  // "1, 2, 7, 8, 9, 10, 11, 12 or 13"
+
+}  // namespace lum::image

@@ -1,0 +1,26 @@
+#pragma once
+// The converter's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/dither.h"
+#include "image/fit.h"
+
+namespace lum::image {
+
+struct ToolOptions {
+  std::string command;  // "to-bsv", "to-png", "modes", "help", "version"
+  std::string input;
+  std::string output;
+  std::optional<int> mode;
+  FitMode fit = FitMode::kContain;
+  DitherMode dither = DitherMode::kFloydSteinberg;
+  bool aspect = false;
+};
+
+// ToolError with one line for a command line that makes no sense.
+ToolOptions ParseToolOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace lum::image

@@ -11,3 +11,4 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

@@ -41,15 +41,14 @@ bool IsForbidden(unsigned char c) {
   return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// The character and dot rules; wildcards only count in the last component.
-void CheckComponent(const Bytes& part, bool last) {
+// The character and dot rules.
+void CheckComponent(const Bytes& part) {
   if (part.empty()) RaiseError(kBadName);  // "A\\B", or a name ending in "\"
   if (part == "." || part == "..") return;
   if (part.front() == '.') RaiseError(kBadName);
   int dots = 0;
   for (unsigned char c : part) {
     if (IsForbidden(c)) RaiseError(kBadName);
-    if (last && (c == '*' || c == '?')) RaiseError(kBadName);
     if (c == '.' && ++dots > 1) RaiseError(kBadName);
   }
 }
@@ -106,9 +105,11 @@ Bytes NormaliseFileName(std::string_view name, std::string_view current_director
     path = prefix + path;
   }
   std::vector<Bytes> parts = Split(path.substr(1));
-  for (size_t i = 0; i < parts.size(); ++i) CheckComponent(parts[i], i + 1 == parts.size());
+  for (const Bytes& part : parts) CheckComponent(part);
   std::vector<Bytes> resolved = Resolve(parts);
   if (resolved.empty()) RaiseError(kBadName);  // names the root, no file
+  // Wildcards only count in the component that names the file.
+  if (resolved.back().find_first_of("*?") != Bytes::npos) RaiseError(kBadName);
   if (Join(resolved).size() > kMaxFullPathChars) RaiseError(kBadName);
   for (Bytes& part : resolved) part = EightDotThree(part);
   return Join(resolved);

@@ -34,31 +34,30 @@ TEST_P(NameTable, NormalisesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, NameTable,
-    ::testing::Values(NameRow{"luminota.bsv", "\\", "C:\\LUMINOTA.BSV"},
-                      NameRow{"LUMINOTA.TON", "\\", "C:\\LUMINOTA.TON"},
-                      NameRow{"c:luminota.ton", "\\", "C:\\LUMINOTA.TON"},
-                      NameRow{"C:\\Pic\\Foto.bsv", "\\", "C:\\PIC\\FOTO.BSV"},
-                      NameRow{"/pic/foto.bsv", "\\", "C:\\PIC\\FOTO.BSV"},
-                      NameRow{"foto", "\\SUB", "C:\\SUB\\FOTO"},
-                      NameRow{"foto", "\\SUB\\", "C:\\SUB\\FOTO"},
-                      NameRow{"\\foto", "\\SUB", "C:\\FOTO"},
-                      NameRow{"..\\foto", "\\SUB", "C:\\FOTO"},
-                      NameRow{".\\a\\.\\b\\..\\foto", "\\", "C:\\A\\FOTO"},
-                      // only a to z change case; CP437 letters stay as they are
-                      NameRow{"\x87"
-                              "a.ton",
-                              "\\",
-                              "C:\\\x87"
-                              "A.TON"},
-                      // 8.3: the base cut to 8, the extension to 3
-                      NameRow{"abcdefghij.tonx", "\\", "C:\\ABCDEFGH.TON"},
-                      // a ninth character without a dot starts the extension
-                      NameRow{"abcdefghi", "\\", "C:\\ABCDEFGH.I"},
-                      NameRow{"abcdefghijklm", "\\", "C:\\ABCDEFGH.IJK"},
-                      NameRow{"longfoldername\\x", "\\", "C:\\LONGFOLD.ERN\\X"},
-                      NameRow{"foto.", "\\", "C:\\FOTO"},
-                      // wildcards only count in the last component
-                      NameRow{"a*\\foto", "\\", "C:\\A*\\FOTO"}));
+    ::testing::Values(
+        NameRow{"luminota.bsv", "\\", "C:\\LUMINOTA.BSV"},
+        NameRow{"LUMINOTA.TON", "\\", "C:\\LUMINOTA.TON"},
+        NameRow{"c:luminota.ton", "\\", "C:\\LUMINOTA.TON"},
+        NameRow{"C:\\Pic\\Foto.bsv", "\\", "C:\\PIC\\FOTO.BSV"},
+        NameRow{"/pic/foto.bsv", "\\", "C:\\PIC\\FOTO.BSV"},
+        NameRow{"foto", "\\SUB", "C:\\SUB\\FOTO"}, NameRow{"foto", "\\SUB\\", "C:\\SUB\\FOTO"},
+        NameRow{"\\foto", "\\SUB", "C:\\FOTO"}, NameRow{"..\\foto", "\\SUB", "C:\\FOTO"},
+        NameRow{".\\a\\.\\b\\..\\foto", "\\", "C:\\A\\FOTO"},
+        // only a to z change case; CP437 letters stay as they are
+        NameRow{"\x87"
+                "a.ton",
+                "\\",
+                "C:\\\x87"
+                "A.TON"},
+        // 8.3: the base cut to 8, the extension to 3
+        NameRow{"abcdefghij.tonx", "\\", "C:\\ABCDEFGH.TON"},
+        // a ninth character without a dot starts the extension
+        NameRow{"abcdefghi", "\\", "C:\\ABCDEFGH.I"},
+        NameRow{"abcdefghijklm", "\\", "C:\\ABCDEFGH.IJK"},
+        NameRow{"longfoldername\\x", "\\", "C:\\LONGFOLD.ERN\\X"},
+        NameRow{"foto.", "\\", "C:\\FOTO"},
+        // wildcards only count in the last component
+        NameRow{"a*\\foto", "\\", "C:\\A*\\FOTO"}, NameRow{"x\\a*\\..\\b", "\\", "C:\\X\\B"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, NameTable,
@@ -75,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow{".foto", "\\", "", 64}, NameRow{"...", "\\", "", 64},
                       NameRow{"a\\\\b", "\\", "", 64}, NameRow{"foto\\", "\\", "", 64},
                       NameRow{"c:", "\\", "", 64}, NameRow{"\\", "\\", "", 64},
-                      NameRow{"a\\..", "\\", "", 64}));
+                      NameRow{"a\\..", "\\", "", 64},
+                      // the component that names the file, once resolved
+                      NameRow{"a?\\b\\..", "\\", "", 64}));
 
 // The limit counts the resolved full path before the 8.3 cut: "C:\" and 126
 // letters make 129 characters, one more is refused.

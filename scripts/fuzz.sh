@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each
+# for a bounded time over the seeds in fuzz/corpus/. Fails on a crash.
+#   scripts/fuzz.sh [seconds]      (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" -j "$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r fuzz/corpus/. "$work/"
+"$build/fuzz_memory_image" -max_total_time="$seconds" -max_len=70000 -timeout=30 \
+  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" "$work"

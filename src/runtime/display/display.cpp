@@ -1,45 +1,87 @@
 #include "runtime/display/display.h"
 
+#include <cmath>
+
+#include "runtime/display/memory_map.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {
 namespace {
+
 constexpr uint8_t kTextAttribute = 7;
+
+// A coordinate as points take it: the nearest integer, ties to even. Values
+// far beyond any screen all land outside it.
+int PixelCoordinate(Single v) {
+  const Single r = std::nearbyint(v);
+  if (!(r > -1e6f && r < 1e6f)) return -1'000'000;
+  return static_cast<int>(r);
 }
 
-Display::Display(Host& host, ProgramEnding& ending) : host_(host) {
-  text_memory_.assign(80 * 25 * 2, 0);
-  for (size_t i = 0; i < text_memory_.size(); i += 2) {
-    text_memory_[i] = ' ';
-    text_memory_[i + 1] = kTextAttribute;
-  }
-  ending.RegisterCleanUp(CleanUpStep::kDisplay, [this] {
-    if (!info_.text()) SetScreenMode(0);
-  });
+}  // namespace
+
+Display::Display(Host& host, ProgramEnding& ending)
+    : host_(host),
+      profile_(AdapterFromName(host.Adapter())),
+      startup_(TextScreenInfo()),
+      memory_(std::make_unique<VideoMemory>()) {
+  ApplyMode(startup_);
+  ending.RegisterCleanUp(CleanUpStep::kDisplay, [this] { RestoreStartUpDisplay(); });
 }
 
 Display::~Display() = default;
 
 void Display::SetScreenMode(int16_t mode) {
-  if (mode == info_.mode) return;
-  if (mode != 0) RaiseError(5);
+  if (mode < 0 || mode > 255) RaiseError(5);
+  if (mode == info_.mode) return;  // same mode: not even cleared
+  const auto info = ModeInfo(mode, profile_);
+  if (!info) RaiseError(5);
+  ApplyMode(*info);
+}
+
+void Display::ApplyMode(const ScreenModeInfo& info) {
+  std::lock_guard guard(lock_);
+  info_ = info;
+  ops_ = PixelOpsFor(info);
+  *memory_ = VideoMemory{};
+  palette_ = StandardPalette(info);
+  foreground_ = info.default_foreground;
+  cursor_row_ = cursor_column_ = 1;
+  start_point_.reset();
+  ResetLastPoint();
+  shadow_.assign(static_cast<size_t>(info.text_rows) * info.text_columns, 0);
+  if (info.text()) BlankTextRows(1, info.text_rows);
+  ++version_;
+}
+
+void Display::RestoreStartUpDisplay() {
+  const bool same = info_.mode == startup_.mode && info_.text_columns == startup_.text_columns &&
+                    info_.text_rows == startup_.text_rows;
+  if (!same) ApplyMode(startup_);
 }
 
 void Display::ClearScreen(int16_t region) {
   if (region < -1 || region > 2) RaiseError(5);
   std::lock_guard guard(lock_);
-  for (int row = 1; row <= info_.text_rows; ++row) {
-    for (int col = 1; col <= info_.text_columns; ++col) {
-      const size_t at = ((row - 1) * info_.text_columns + col - 1) * 2;
-      text_memory_[at] = ' ';
-      text_memory_[at + 1] = kTextAttribute;
+  if (info_.text()) {
+    if (region == 1) return;  // no clip rectangle on the text screen
+    BlankTextRows(1, region == 2 ? info_.text_rows - 1 : info_.text_rows);
+  } else {
+    if (region == 2) {
+      FillCellRows(1, info_.text_rows - 1, 0);
+    } else {
+      *memory_ = VideoMemory{};
+      std::fill(shadow_.begin(), shadow_.end(), 0);
     }
+    ResetLastPoint();
   }
   cursor_row_ = cursor_column_ = 1;
   ++version_;
 }
 
-void Display::SetStartPoint(int16_t x, int16_t y) { start_point_ = {x, y}; }
+void Display::SetStartPoint(int16_t x, int16_t y) {
+  start_point_ = {x, y};
+}
 
 std::pair<int, int> Display::TakeStartPoint() {
   if (info_.text()) RaiseError(5);
@@ -53,68 +95,52 @@ void Display::SetLastPoint(int x, int y) {
   last_y_ = y;
 }
 
-void Display::PlotPoint(Single, Single, int16_t) {
+void Display::PlotPoint(Single x, Single y, int16_t colour) {
   if (info_.text()) RaiseError(5);
-}
-
-int16_t Display::ReadPoint(Single, Single) {
-  if (info_.text()) RaiseError(5);
-  return -1;
-}
-
-int Display::PixelAt(int, int) const { return 0; }
-void Display::SetPixel(int, int, int) {}
-
-void Display::SetCursor(int row, int column) {
-  cursor_row_ = row;
-  cursor_column_ = column;
-}
-
-void Display::DrawChar(int row, int column, uint8_t cp437) {
+  last_x_ = PixelCoordinate(x);
+  last_y_ = PixelCoordinate(y);
+  if (!InClip(last_x_, last_y_)) return;
+  const int reduced = ReduceColour(colour, info_.colours);
   std::lock_guard guard(lock_);
+  ops_.write(*memory_, last_x_, last_y_, reduced);
+  ++version_;
+}
+
+int16_t Display::ReadPoint(Single x, Single y) {
+  if (info_.text()) RaiseError(5);
+  const int ix = PixelCoordinate(x), iy = PixelCoordinate(y);
+  if (!InClip(ix, iy)) return -1;
+  return static_cast<int16_t>(ops_.read(*memory_, ix, iy));
+}
+
+void Display::Draw(const std::function<void()>& body) {
+  std::lock_guard guard(lock_);
+  body();
+  ++version_;
+}
+
+bool Display::WriteMemory(uint16_t segment, uint16_t offset, uint8_t value) {
+  const uint32_t address = uint32_t{segment} * 16 + offset;
+  std::lock_guard guard(lock_);
+  if (!StoreDisplayByte(*memory_, info_.layout, address, value)) return false;
+  ++version_;
+  return true;
+}
+
+std::optional<uint8_t> Display::ReadMemory(uint16_t segment, uint16_t offset) const {
+  return FetchDisplayByte(*memory_, info_.layout, uint32_t{segment} * 16 + offset);
+}
+
+void Display::PutTextCell(int row, int column, uint8_t code, uint8_t attribute) {
   const size_t at = ((row - 1) * info_.text_columns + column - 1) * 2;
-  text_memory_[at] = cp437;
-  text_memory_[at + 1] = kTextAttribute;
-  ++version_;
+  memory_->colour[at] = code;
+  memory_->colour[at + 1] = attribute;
 }
 
-void Display::ScrollTextWindow() {
-  std::lock_guard guard(lock_);
-  const int cols = info_.text_columns;
-  const int window_rows = info_.text_rows - 1;
-  for (int row = 1; row < window_rows; ++row) {
-    for (int i = 0; i < cols * 2; ++i) {
-      text_memory_[(row - 1) * cols * 2 + i] = text_memory_[row * cols * 2 + i];
-    }
+void Display::BlankTextRows(int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    for (int col = 1; col <= info_.text_columns; ++col) PutTextCell(row, col, ' ', kTextAttribute);
   }
-  for (int col = 0; col < cols; ++col) {
-    text_memory_[((window_rows - 1) * cols + col) * 2] = ' ';
-    text_memory_[((window_rows - 1) * cols + col) * 2 + 1] = kTextAttribute;
-  }
-  ++version_;
-}
-
-void Display::XorCursorBlock(int, int, bool) {}
-
-void Display::ClearTextRow(int row) {
-  for (int col = 1; col <= info_.text_columns; ++col) DrawChar(row, col, ' ');
-}
-
-uint8_t Display::CharAt(int row, int column) const {
-  std::lock_guard guard(lock_);
-  return text_memory_[((row - 1) * info_.text_columns + column - 1) * 2];
-}
-
-bool Display::WriteMemory(uint16_t, uint16_t, uint8_t) { return false; }
-std::optional<uint8_t> Display::ReadMemory(uint16_t, uint16_t) const { return std::nullopt; }
-
-void Display::CopyFrame(Frame& frame) const {
-  std::lock_guard guard(lock_);
-  frame.mode = info_.mode;
-  frame.width_px = info_.width_px;
-  frame.height_px = info_.height_px;
-  frame.pixels.assign(static_cast<size_t>(frame.width_px) * frame.height_px, 0);
-  frame.version = version_;
 }
 
 }  // namespace lum

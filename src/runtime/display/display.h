@@ -4,44 +4,32 @@
 // and the drawing of console text.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "host/host.h"
+#include "runtime/display/adapter_profile.h"
+#include "runtime/display/palettes.h"
+#include "runtime/display/pixel_ops.h"
+#include "runtime/display/screen_modes.h"
+#include "runtime/display/video_memory.h"
 #include "runtime/errors/ending.h"
 #include "runtime/numeric/real.h"
 
 namespace lum {
 
-struct ScreenModeInfo {
-  int mode = 0;
-  int bios_mode = 3;
-  int width_px = 640;   // text screen: the pixels of its font cells
-  int height_px = 400;
-  int colours = 16;
-  int bits_per_pixel = 0;  // in one plane
-  int planes = 0;          // stored planes
-  int text_columns = 80;
-  int text_rows = 25;
-  int cell_height_px = 16;
-  int default_foreground = 7;
-  bool text() const { return mode == 0; }
-};
-
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The screen as the user sees it: one palette index per pixel.
+// The screen as the user sees it: one palette index per pixel. The text
+// screen comes as the pixels of its 8 x 16 character cells.
 struct Frame {
   int mode = 0;
   int width_px = 0;
   int height_px = 0;
   std::vector<uint8_t> pixels;  // width × height
-  std::array<Rgb, 256> palette{};
-  uint64_t version = 0;  // changes whenever the screen changes
+  Palette palette{};
+  uint64_t version = 0;         // changes whenever the screen changes
   bool cursor_visible = false;  // the text screen's blinking cursor
   int cursor_row = 1, cursor_column = 1;
 };
@@ -55,21 +43,31 @@ class Display {
   Display& operator=(const Display&) = delete;
 
   // --- modes ---
-  void SetScreenMode(int16_t mode);  // error 5 for a refused mode
+  // Error 5 for a refused mode; the previous mode and its state stay.
+  void SetScreenMode(int16_t mode);
   const ScreenModeInfo& mode() const { return info_; }
+  const AdapterProfile& profile() const { return profile_; }
+  int foreground() const { return foreground_; }
   void ClearScreen(int16_t region);  // -1 (none given), 0, 1, 2; else error 5
   void SetStartPoint(int16_t x, int16_t y);
   // A block operation takes the pending start point (error 5 on the text
   // screen); the last referenced point when none is pending.
   std::pair<int, int> TakeStartPoint();
   void SetLastPoint(int x, int y);
+  std::pair<int, int> last_point() const { return {last_x_, last_y_}; }
+  // The start-up display back, as the ending's clean-up does.
+  void RestoreStartUpDisplay();
 
   // --- points ---
   void PlotPoint(Single x, Single y, int16_t colour);
   int16_t ReadPoint(Single x, Single y);
-  // Unclipped access for the block operations: (x, y) must be on the screen.
-  int PixelAt(int x, int y) const;
-  void SetPixel(int x, int y, int colour);
+  // Unclipped access for the block operations: (x, y) must be on a graphics
+  // screen. PixelAt is for the program's thread; SetPixel only inside Draw.
+  int PixelAt(int x, int y) const { return ops_.read(*memory_, x, y); }
+  void SetPixel(int x, int y, int colour) { ops_.write(*memory_, x, y, colour); }
+  // Runs `body` holding the lock, as one change of the screen: no frame
+  // shows it half done.
+  void Draw(const std::function<void()>& body);
 
   // --- console text ---
   int TextColumns() const { return info_.text_columns; }
@@ -86,7 +84,9 @@ class Display {
   void XorCursorBlock(int row, int column, bool lower_half);
   // Blanks a whole text row (attribute 7 / colour 0).
   void ClearTextRow(int row);
-  uint8_t CharAt(int row, int column) const;  // text screen only
+  // The character in a cell: on a graphics screen the one last drawn there
+  // (moved by scrolls, blanked by clears), 0 where none was drawn.
+  uint8_t CharAt(int row, int column) const;
 
   // --- display memory, as loads and saves address it ---
   // False when the current mode maps nothing at that address.
@@ -98,13 +98,38 @@ class Display {
   std::mutex& lock() const { return lock_; }
 
  private:
+  void ApplyMode(const ScreenModeInfo& info);
+  bool InClip(int x, int y) const {
+    return x >= 0 && y >= 0 && x < info_.width_px && y < info_.height_px;
+  }
+  void ResetLastPoint() { last_x_ = info_.width_px / 2, last_y_ = info_.height_px / 2; }
+  // Text screen: character/attribute pairs.
+  void PutTextCell(int row, int column, uint8_t code, uint8_t attribute);
+  void BlankTextRows(int first, int last);
+  // Graphics screen: pixels of text cells; the lock is held.
+  void DrawGlyph(int row, int column, uint8_t code);
+  void FillCellRows(int first_row, int last_row, int colour);
+  void MoveCellRowsUp(int first_row, int last_row);
+  uint8_t& ShadowCell(int row, int column) {
+    return shadow_[(row - 1) * info_.text_columns + column - 1];
+  }
+  bool CellOnScreen(int row, int column) const {
+    return row >= 1 && row <= info_.text_rows && column >= 1 && column <= info_.text_columns;
+  }
+
   Host& host_;
+  AdapterProfile profile_;
   ScreenModeInfo info_;
+  ScreenModeInfo startup_;
+  PixelOps ops_;
+  std::unique_ptr<VideoMemory> memory_;
+  Palette palette_{};
+  int foreground_ = 7;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int last_x_ = 0, last_y_ = 0;
   std::optional<std::pair<int, int>> start_point_;
-  std::vector<uint8_t> text_memory_;  // character/attribute pairs at B800:0000
+  std::vector<uint8_t> shadow_;  // graphics screens: the characters drawn
   uint64_t version_ = 1;
   mutable std::mutex lock_;
 };

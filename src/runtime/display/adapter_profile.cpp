@@ -1,0 +1,30 @@
+#include "runtime/display/adapter_profile.h"
+
+namespace lum {
+
+bool AdapterProfile::Allows(int mode) const {
+  switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+      return true;
+    case 11:
+    case 12:
+    case 13:
+      return kind == Kind::kVga;
+    default:
+      return false;
+  }
+}
+
+AdapterProfile AdapterFromName(const std::string& name) {
+  if (name == "ega") return {AdapterProfile::Kind::kEga, 256};
+  if (name == "ega64") return {AdapterProfile::Kind::kEga, 64};
+  return {AdapterProfile::Kind::kVga, 256};
+}
+
+}  // namespace lum

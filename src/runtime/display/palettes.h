@@ -1,0 +1,23 @@
+#pragma once
+// The standard palettes the adapter loads when a mode is set.
+#include <array>
+#include <cstdint>
+
+#include "runtime/display/screen_modes.h"
+
+namespace lum {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+using Palette = std::array<Rgb, 256>;
+
+// Colour numbers 0 .. colours-1 of the mode; the rest black.
+Palette StandardPalette(const ScreenModeInfo& info);
+
+// The 16 colours of the 16-colour modes and the text attributes.
+Rgb SixteenColour(int index);
+
+}  // namespace lum

@@ -116,7 +116,11 @@ std::optional<Key> KeyFromName(std::string_view name) {
     if (grey && !is_cursor_key && rest != "enter") return std::nullopt;
     if (grey) {
       // The grey keys carry E0h where the keypad keys carry 0.
-      if (rest == "enter") return Key{static_cast<uint8_t>(alt ? 0 : (ctrl ? 10 : 13)), 0xE0};
+      // The grey Enter: E0h in the scan byte; with Alt its own code A6h.
+      if (rest == "enter") {
+        if (alt) return Key{0, 0xA6};
+        return Key{static_cast<uint8_t>(ctrl ? 10 : 13), 0xE0};
+      }
       if (alt) return Key{0, static_cast<uint8_t>(n.alt_scan)};
       if (ctrl) return Key{0xE0, n.ctrl_scan};
       return Key{0xE0, n.plain_scan};

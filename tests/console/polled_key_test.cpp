@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Dropped, PolledKey,
                                            Case{"Alt+Esc", ""}, Case{"Alt+Backspace", ""},
                                            Case{"Ctrl+Grey+Up", ""}, Case{"Alt+Grey+Enter", ""}));
 
+TEST(PolledKeyNames, AltWithTheGreyEnterHasItsOwnCodeAndIsDropped) {
+  EXPECT_EQ(KeyFromName("Alt+Grey+Enter"), (Key{0, 0xA6}));
+  EXPECT_EQ(KeyFromName("Ctrl+Grey+Enter"), (Key{10, 0xE0}));
+}
+
 TEST(PolledKeyCharacter, HighCharactersAreOneByteEvenWhereGreyKeysCarryTheirCode) {
   EXPECT_EQ(PolledBytes(KeyForCharacter(0xE0)), "\xE0");
   EXPECT_EQ(PolledBytes(KeyForCharacter(0xF0)), "\xF0");

@@ -51,11 +51,13 @@ void EntryEcho::ScrollIntoWindow(int row) {
 
 void EntryEcho::ShowCursor(size_t position, bool insert_mode) {
   TextCell cell = CursorCell(position);
-  display_.SetCursor(cell.row, cell.column);
-  // Standing after the last column, the block shows where the next
+  // Standing after the last column, the cursor shows where the next
   // character will go, if that row is in the window.
-  if (cell.column > display_.TextColumns()) cell = {cell.row + 1, 1};
-  if (display_.mode().text() || cell.row > display_.TextRows() - 1) return;
+  if (cell.column > display_.TextColumns() && cell.row < display_.TextRows() - 1) {
+    cell = {cell.row + 1, 1};
+  }
+  display_.SetCursor(cell.row, cell.column);
+  if (display_.mode().text() || cell.column > display_.TextColumns()) return;
   display_.XorCursorBlock(cell.row, cell.column, insert_mode);
   cursor_drawn_ = true;
   cursor_at_ = cell;

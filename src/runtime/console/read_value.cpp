@@ -58,7 +58,6 @@ Bytes Console::ReadEntry(const Bytes& prompt) {
         ToggleKeyLabels();
         break;
       case EditOutcome::kFinished: {
-        echo.Show(editor);
         echo.HideCursor();
         TranscribeEntry(editor.text());
         const TextCell cell = echo.CursorCell(editor.position());

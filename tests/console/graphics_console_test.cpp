@@ -1,0 +1,82 @@
+// The console on graphics screens: the same rules against 40 or 80 columns
+// and 25 or 30 rows, and the entry cursor drawn by exclusive-or.
+#include <gtest/gtest.h>
+
+#include "console_machine.h"
+#include "runtime/errors/raise.h"
+
+namespace lum {
+namespace {
+
+using test::ConsoleMachine;
+
+// False (and the test skipped) while the display does not offer the mode.
+bool EnterMode(ConsoleMachine& m, int16_t mode) {
+  try {
+    m.display().SetScreenMode(mode);
+    return true;
+  } catch (const RunTimeError&) {
+    return false;
+  }
+}
+
+// True when any pixel of the text cell differs from colour 0.
+bool CellMarked(Display& d, int row, int column) {
+  const int cell_px = d.mode().cell_height_px;
+  for (int y = (row - 1) * cell_px; y < row * cell_px; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) {
+      if (d.PixelAt(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirteen) {
+  ConsoleMachine m;
+  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  EXPECT_EQ(m.display().TextColumns(), 40);
+  m.console().PrintLine(std::string(57, 'x'));
+  EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
+  EXPECT_TRUE(CellMarked(m.display(), 2, 17));
+  EXPECT_FALSE(CellMarked(m.display(), 2, 18));
+}
+
+TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
+  ConsoleMachine m;
+  if (!EnterMode(m, 7)) GTEST_SKIP() << "mode 7 not offered yet";
+  m.display().SetCursor(1, 30);
+  m.console().PrintLine(std::string(12, 'x'));  // 11 columns are left
+  EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
+}
+
+TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
+  ConsoleMachine m;
+  if (!EnterMode(m, 12)) GTEST_SKIP() << "mode 12 not offered yet";
+  EXPECT_EQ(m.display().TextRows(), 30);
+  for (int i = 0; i < 40; ++i) m.console().PrintLine("riga");
+  EXPECT_EQ(m.Cursor(), std::make_pair(29, 1));
+  EXPECT_TRUE(CellMarked(m.display(), 28, 1));
+  EXPECT_FALSE(CellMarked(m.display(), 29, 1));
+  EXPECT_FALSE(CellMarked(m.display(), 30, 1));
+}
+
+TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {
+  ConsoleMachine m("1234567{Enter}");
+  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  EXPECT_EQ(m.console().ReadNumber(Bytes(35, '>')), 1234567);
+  EXPECT_TRUE(CellMarked(m.display(), 2, 2));
+  EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
+}
+
+TEST(GraphicsConsole, TheCursorBlockMarksTheEntryAndGoesWithIt) {
+  ConsoleMachine m("{wait 1}{Ins}{wait 1}7{Enter}");
+  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  bool marked_while_waiting = false;
+  m.host().OnKeyWait([&] { marked_while_waiting = CellMarked(m.display(), 1, 4); });
+  EXPECT_EQ(m.console().ReadNumber("N? "), 7);
+  EXPECT_TRUE(marked_while_waiting);
+  EXPECT_FALSE(CellMarked(m.display(), 1, 5));  // no block left behind
+}
+
+}  // namespace
+}  // namespace lum

@@ -1,0 +1,14 @@
+#pragma once
+// A frame as a PNG file: the mode's own resolution, one palette index a
+// pixel, the mode's palette as the image's palette (256 entries). The same
+// frame always gives the same bytes.
+#include <filesystem>
+
+#include "runtime/display/display.h"
+
+namespace lum {
+
+// Throws std::runtime_error naming the file when it cannot be written.
+void WriteFramePng(const Frame& frame, const std::filesystem::path& path);
+
+}  // namespace lum

@@ -90,22 +90,36 @@ class WindowRun : public ::testing::Test {
 };
 
 TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
+  x_.Tool({"setxkbmap", "it"});  // an Italian keyboard: è, à and ° have keys of their own
   auto run = Start({});
   const std::string id = WindowOnScreen();
   ExpectTranscript(RunHeadlessReference("", dir_.path()).transcript);
 
-  Keys({"1", "x", "BackSpace", "3", "Left", "Right", "F1", "Up", "Home", "End"});
-  const HeadlessReference typed =
-      RunHeadlessReference("1x{Backspace}3{Left}{Right}{F1}{Up}{Home}{End}", dir_.path());
+  // Alt+X is refused with a beep and must not type an x as well. The
+  // accented letters come through the text input.
+  Keys({"1", "x", "BackSpace", "3", "Left", "Right", "F1", "Up", "Home", "End", "alt+x"});
+  x_.Tool({"xdotool", "type", "--delay", "40", "àè°"});
+  const std::string typed_script = "1x{Backspace}3{Left}{Right}{F1}{Up}{Home}{End}àè°";
+  const HeadlessReference typed = RunHeadlessReference(typed_script, dir_.path());
   ExpectTranscript(typed.transcript);
   EXPECT_EQ(WrongPixels(id, typed.frame), 0);
 
   Keys({"ctrl+c", "q"});
-  const HeadlessReference ended =
-      RunHeadlessReference("1x{Backspace}3{Left}{Right}{F1}{Up}{Home}{End}{Ctrl+C}q", dir_.path());
+  const HeadlessReference ended = RunHeadlessReference(typed_script + "{Ctrl+C}q", dir_.path());
   ASSERT_EQ(ended.exit_code, 0);
   EXPECT_EQ(run->Wait(20s), 0);
   EXPECT_EQ(Transcript(), ended.transcript);
+}
+
+TEST_F(WindowRun, CtrlBreakComesFromPauseOrScrollLock) {
+  for (const char* key : {"ctrl+Pause", "ctrl+Scroll_Lock"}) {
+    auto run = Start({"--type", "7"});
+    WindowOnScreen();
+    ExpectTranscript(RunHeadlessReference("7", dir_.path()).transcript);
+    Keys({key, "q"});
+    EXPECT_EQ(run->Wait(20s), 0) << key;
+    EXPECT_EQ(Transcript(), RunHeadlessReference("7{Ctrl+Break}q", dir_.path()).transcript) << key;
+  }
 }
 
 TEST_F(WindowRun, TheScriptPlaysFirstThenTheKeyboardTakesOver) {

@@ -87,9 +87,11 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }
   SDL_SetWindowMinimumSize(parts_->window, kPictureWidth_px, kPictureHeight_px);
-  parts_->renderer = SDL_CreateRenderer(parts_->window, -1, 0);
-  if (!parts_->renderer)
-    parts_->renderer = SDL_CreateRenderer(parts_->window, -1, SDL_RENDERER_SOFTWARE);
+  // The picture is scaled here already; the renderer only copies it 1:1,
+  // which the software renderer does without waking a GPU driver's threads.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  parts_->renderer = SDL_CreateRenderer(parts_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!parts_->renderer) parts_->renderer = SDL_CreateRenderer(parts_->window, -1, 0);
   if (!parts_->renderer) {
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }

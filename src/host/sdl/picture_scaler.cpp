@@ -46,6 +46,7 @@ void PictureScaler::Render(const Frame& frame, bool cursor_on, int scale,
   argb.assign(static_cast<size_t>(out_width) * out_height, 0xFF000000u);
   if (frame.width_px <= 0 || frame.height_px <= 0 ||
       frame.pixels.size() < static_cast<size_t>(frame.width_px) * frame.height_px) {
+    scale_ = 0;
     return;
   }
   PrepareMaps(frame, scale);
@@ -53,31 +54,52 @@ void PictureScaler::Render(const Frame& frame, bool cursor_on, int scale,
     const Rgb c = frame.palette[i];
     colours_[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
   }
-  for (int y = 0; y < out_height; ++y) {
+  RenderRows(frame, cursor_on, 0, out_height, argb);
+}
+
+std::pair<int, int> PictureScaler::CursorRows() const {
+  const int first_px = (cursor_top_px_ + TextCursorShape::kFirstLine);
+  const int last_px = (cursor_top_px_ + TextCursorShape::kLastLine);
+  int first = -1, end = -1;
+  for (int y = 0; y < static_cast<int>(row_of_.size()); ++y) {
+    if (row_of_[y] < first_px || row_of_[y] > last_px) continue;
+    if (first < 0) first = y;
+    end = y + 1;
+  }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, end};
+}
+
+void PictureScaler::RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
+                               std::vector<uint32_t>& argb) {
+  if (scale_ == 0) return;
+  const int out_width = kPictureWidth_px * scale_;
+  for (int y = first_row; y < end_row; ++y) {
     uint32_t* out = &argb[static_cast<size_t>(y) * out_width];
-    if (y > 0 && row_of_[y] == row_of_[y - 1]) {
+    if (y > first_row && row_of_[y] == row_of_[y - 1]) {
       std::memcpy(out, out - out_width, sizeof(uint32_t) * out_width);
       continue;
     }
     const uint8_t* in = &frame.pixels[static_cast<size_t>(row_of_[y]) * frame.width_px];
     for (int x = 0; x < out_width; ++x) out[x] = colours_[in[column_of_[x]]];
   }
-  if (cursor_on && frame.mode == 0 && frame.cursor_visible) DrawCursor(frame, scale, argb);
+  cursor_top_px_ = (frame.cursor_row - 1) * (frame.height_px / 25);
+  if (cursor_on && frame.mode == 0 && frame.cursor_visible) {
+    DrawCursor(frame, first_row, end_row, argb);
+  }
 }
 
-void PictureScaler::DrawCursor(const Frame& frame, int scale, std::vector<uint32_t>& argb) const {
-  const int cell_height_px = frame.height_px / 25;
+void PictureScaler::DrawCursor(const Frame& frame, int first_row, int end_row,
+                               std::vector<uint32_t>& argb) const {
   const int left_px = (frame.cursor_column - 1) * TextCursorShape::kCellWidth_px;
-  const int top_px = (frame.cursor_row - 1) * cell_height_px;
-  const int out_width = kPictureWidth_px * scale;
+  const int out_width = kPictureWidth_px * scale_;
   const uint32_t colour = colours_[TextCursorShape::kColour];
-  for (size_t y = 0; y < row_of_.size(); ++y) {
-    const int line = row_of_[y] - top_px;
+  for (int y = first_row; y < end_row; ++y) {
+    const int line = row_of_[y] - cursor_top_px_;
     if (line < TextCursorShape::kFirstLine || line > TextCursorShape::kLastLine) continue;
     for (int x = 0; x < out_width; ++x) {
       const int column = column_of_[x] - left_px;
       if (column >= 0 && column < TextCursorShape::kCellWidth_px) {
-        argb[y * out_width + x] = colour;
+        argb[static_cast<size_t>(y) * out_width + x] = colour;
       }
     }
   }

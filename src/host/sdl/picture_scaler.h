@@ -4,6 +4,7 @@
 // square), a whole multiple of 640 x 480, nearest sampling at pixel centres.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/display.h"
@@ -40,15 +41,24 @@ class PictureScaler {
   // Draws the frame at `scale` into `argb` (0xAARRGGBB, row after row,
   // 640 * scale wide), with the text cursor when `cursor_on`.
   void Render(const Frame& frame, bool cursor_on, int scale, std::vector<uint32_t>& argb);
+  // Draws output rows [first_row, end_row) again, of the frame last
+  // rendered (its pixels may have changed, not its size or palette).
+  void RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
+                  std::vector<uint32_t>& argb);
+  // The output rows the text cursor of the last render covers: all a blink
+  // has to draw again.
+  std::pair<int, int> CursorRows() const;
 
  private:
   void PrepareMaps(const Frame& frame, int scale);
-  void DrawCursor(const Frame& frame, int scale, std::vector<uint32_t>& argb) const;
+  void DrawCursor(const Frame& frame, int first_row, int end_row,
+                  std::vector<uint32_t>& argb) const;
 
   int width_px_ = 0, height_px_ = 0, scale_ = 0;
   std::vector<int> column_of_;  // output column -> source column
   std::vector<int> row_of_;     // output row -> source row
   std::array<uint32_t, 256> colours_{};
+  int cursor_top_px_ = 0;  // source row of the cursor's cell
 };
 
 }  // namespace lum

@@ -16,11 +16,17 @@ double Presenter::RefreshPeriod_s() const {
 }
 
 void Presenter::Refresh(const Display& display, uint64_t frame) {
-  display.CopyFrame(frame_);
+  // Rendering the screen costs far more than asking whether it changed.
+  const bool changed = display.FrameVersion() != shown_version_;
+  if (changed || must_draw_) display.CopyFrame(frame_);
   const bool cursor_on = (frame / kBlinkFrames) % 2 == 0;
   const bool cursor_shown = frame_.mode == 0 && frame_.cursor_visible && cursor_on;
-  if (!must_draw_ && frame_.version == shown_version_ && cursor_shown == shown_cursor_) return;
-  Draw(cursor_on);
+  if (!changed && !must_draw_ && cursor_shown == shown_cursor_) return;
+  if (changed || must_draw_) {
+    Draw(cursor_on);
+  } else {
+    DrawBlink(cursor_on);
+  }
   shown_version_ = frame_.version;
   shown_cursor_ = cursor_shown;
   must_draw_ = false;
@@ -39,10 +45,24 @@ void Presenter::Draw(bool cursor_on) {
   }
   scaler_.Render(frame_, cursor_on, scale, argb_);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), rect.width_px * 4);
+  target_ = {rect.x_px, rect.y_px, rect.width_px, rect.height_px};
+  Show();
+}
+
+void Presenter::DrawBlink(bool cursor_on) {
+  // Only the cursor's rows change; the rest of the texture stands.
+  const auto [first, end] = scaler_.CursorRows();
+  if (first == end) return;
+  scaler_.RenderRows(frame_, cursor_on, first, end, argb_);
+  const SDL_Rect rows{0, first, target_.w, end - first};
+  SDL_UpdateTexture(texture_, &rows, &argb_[static_cast<size_t>(first) * target_.w], target_.w * 4);
+  Show();
+}
+
+void Presenter::Show() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect target{rect.x_px, rect.y_px, rect.width_px, rect.height_px};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
   SDL_RenderPresent(renderer_);
 }
 

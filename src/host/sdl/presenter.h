@@ -32,11 +32,14 @@ class Presenter {
 
  private:
   void Draw(bool cursor_on);
+  void DrawBlink(bool cursor_on);
+  void Show();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int texture_scale_ = 0;
+  SDL_Rect target_{};  // where the picture goes in the window
   Frame frame_;
   PictureScaler scaler_;
   std::vector<uint32_t> argb_;

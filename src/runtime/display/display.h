@@ -95,6 +95,11 @@ class Display {
 
   // --- presentation (any thread) ---
   void CopyFrame(Frame& frame) const;
+  // The version CopyFrame would give, without copying anything.
+  uint64_t FrameVersion() const {
+    std::lock_guard guard(lock_);
+    return version_;
+  }
   std::mutex& lock() const { return lock_; }
 
  private:

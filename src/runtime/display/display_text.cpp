@@ -11,8 +11,10 @@ constexpr uint8_t kTextAttribute = 7;
 }
 
 void Display::SetCursor(int row, int column) {
+  std::lock_guard guard(lock_);  // the window reads it for the blinking cursor
   cursor_row_ = row;
   cursor_column_ = column;
+  ++version_;
 }
 
 void Display::DrawChar(int row, int column, uint8_t cp437) {

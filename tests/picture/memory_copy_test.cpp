@@ -1,0 +1,91 @@
+// The copy of the screen: captured into the picture array, saved as
+// "LUMINOTA.TON" with the block's length, read back into the array and
+// pasted with OR on a cleared screen, it gives the screen pixel for pixel.
+#include <gtest/gtest.h>
+
+#include "memory_machine.h"
+#include "picture/block.h"
+#include "picture/memory_image.h"
+#include "support/picture_files.h"
+
+namespace lum {
+namespace {
+
+using test::MemoryMachine;
+using test::ReadFile;
+using test::WriteFile;
+
+int Pattern(int x, int y) {
+  return (x * 5 + y * 11 + (x ^ y)) & 0xFF;
+}
+
+struct CopyRow {
+  int mode;
+  uint32_t file_bytes;  // 7 + PictureBytes
+  int bits_per_pixel;
+};
+
+// The raster of a full-screen block of a one-plane mode, packed here from
+// the picture itself: rows of pixels, most significant bits first.
+std::string ExpectedBlock(const CopyRow& r) {
+  const int width = test::ModeWidthPx(r.mode), height = test::ModeHeightPx(r.mode);
+  const uint16_t word0 = static_cast<uint16_t>(width * r.bits_per_pixel);
+  std::string block{char(word0 & 0xFF), char(word0 >> 8), char(height & 0xFF), char(height >> 8)};
+  const int per_byte = 8 / r.bits_per_pixel;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += per_byte) {
+      int byte = 0;
+      for (int i = 0; i < per_byte; ++i) {
+        byte = byte << r.bits_per_pixel | test::LoadedColour(r.mode, Pattern(x + i, y));
+      }
+      block += static_cast<char>(byte);
+    }
+  }
+  return block;
+}
+
+class ScreenCopy : public ::testing::TestWithParam<CopyRow> {};
+
+TEST_P(ScreenCopy, SavedReadBackAndPastedGivesTheScreen) {
+  const CopyRow& r = GetParam();
+  MemoryMachine m;
+  WriteFile(m.dir / "luminota.bsv", test::MakeInputPicture(r.mode, Pattern));
+  m.display.SetScreenMode(static_cast<int16_t>(r.mode));
+  LoadMemoryImage(m.memory, m.root(), "LUMINOTA.BSV");
+  const int max_x = test::ModeWidthPx(r.mode) - 1, max_y = test::ModeHeightPx(r.mode) - 1;
+  m.display.SetStartPoint(0, 0);
+  CaptureBlock(m.display, m.array, max_x, max_y, 0);
+  m.memory.SetMemorySegment(PictureArray::kSegment);
+  SaveMemoryImage(m.memory, m.root(), "LUMINOTA.TON", 0, static_cast<uint16_t>(r.file_bytes - 7));
+  m.memory.SetMemorySegment();
+
+  const std::string copy = ReadFile(m.dir / "LUMINOTA.TON");
+  ASSERT_EQ(copy.size(), r.file_bytes);
+  EXPECT_EQ(copy.substr(0, 7), test::MakeMemoryImage(PictureArray::kSegment, 0,
+                                                     static_cast<uint16_t>(r.file_bytes - 7), ""));
+  EXPECT_TRUE(copy.substr(7) == ExpectedBlock(r)) << "the raster differs from the picture";
+
+  std::fill(m.array.data(), m.array.data() + PictureArray::kBytes, 0);
+  m.display.ClearScreen(-1);
+  m.memory.SetMemorySegment(PictureArray::kSegment);
+  LoadMemoryImage(m.memory, m.root(), "LUMINOTA.TON", 0, 1);
+  m.memory.SetMemorySegment();
+  m.display.ClearScreen(-1);
+  m.display.SetStartPoint(0, 0);
+  PasteBlock(m.display, m.array, 0, static_cast<int16_t>(PasteAction::kOr));
+  int wrong = 0;
+  for (int y = 0; y <= max_y; ++y) {
+    for (int x = 0; x <= max_x; ++x) {
+      if (m.display.ReadPoint(x, y) != test::LoadedColour(r.mode, Pattern(x, y))) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenCopy,
+                         ::testing::Values(CopyRow{1, 16011, 2}, CopyRow{2, 16011, 1},
+                                           CopyRow{11, 38411, 1}, CopyRow{13, 64011, 8}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+
+}  // namespace
+}  // namespace lum

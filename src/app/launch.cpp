@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/run_machine.h"
+#include "app/snapshots.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
 
@@ -60,7 +61,14 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   HeadlessHost host(m);
   Services services(host);
   tone_outputs.AttachTo(services.tone);
-  return RunMachine(services);
+  std::optional<Snapshots> snapshots;
+  if (!options.snapshot_dir.empty()) {
+    snapshots.emplace(options.snapshot_dir, services.display);
+    host.OnKeyWait([&] { snapshots->Take("key"); });
+  }
+  const int exit_code = RunMachine(services);
+  if (snapshots) snapshots->Take("end");
+  return exit_code;
 }
 
 int Main(int argc, char** argv) {

@@ -1,0 +1,24 @@
+#pragma once
+// --snapshot-dir: a PNG of the screen each time the program waits for a key,
+// and one at the end. Names sort in the order taken: 0001-key.png, ...,
+// 0042-end.png.
+#include <filesystem>
+#include <string>
+
+#include "runtime/display/display.h"
+
+namespace lum {
+
+class Snapshots {
+ public:
+  // Creates the folder; throws std::runtime_error when it cannot.
+  Snapshots(const std::filesystem::path& dir, const Display& display);
+  void Take(const std::string& what);  // "key" or "end"
+
+ private:
+  std::filesystem::path dir_;
+  const Display& display_;
+  int taken_ = 0;
+};
+
+}  // namespace lum

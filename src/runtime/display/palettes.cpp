@@ -5,7 +5,7 @@ namespace {
 
 // The adapter's colour registers hold 6-bit levels; 63 shows full white.
 Rgb Level6(int r, int g, int b) {
-  auto wide = [](int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+  auto wide = [](int v) { return static_cast<uint8_t>((v * 255 + 31) / 63); };
   return {wide(r), wide(g), wide(b)};
 }
 

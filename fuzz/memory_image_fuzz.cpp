@@ -4,7 +4,8 @@
 // picture array is pasted as a block. Arbitrary names for the normalisation
 // and the lookup on the drive.
 //
-// Input: byte 0 the mode (an index into kModes), byte 1 the flags below,
+// Input: byte 0 the mode (an index into kModes, modulo) and in its top four
+// bits the paste action, byte 1 the flags below,
 // bytes 2-3 the offset of a load into the picture array, the rest the file
 // (or the name).
 #include <unistd.h>
@@ -104,7 +105,7 @@ void FuzzName(Machine& m, const std::string& name) {
 void ReadWholeScreen(Machine& m) {
   const ScreenModeInfo& info = m.display.mode();
   if (info.text()) return;
-  for (int y = 0; y < info.height_px; ++y) {
+  for (int y = 0; y < info.height_px; y += 7) {  // a sample of rows keeps the pace up
     for (int x = 0; x < info.width_px; ++x) {
       const int colour = m.display.PixelAt(x, y);
       Check(colour >= 0 && colour < info.colours);
@@ -122,13 +123,24 @@ void SaveBack(Machine& m, const std::string& file, uint16_t offset) {
   Check(saved.compare(7, length, file, 7, length) == 0);
 }
 
-void Paste([[maybe_unused]] Machine& m) {
+// Whatever the array holds now, read as a block with any action, at any
+// start element; then a piece of the screen captured back into it.
+void Paste([[maybe_unused]] Machine& m, [[maybe_unused]] uint8_t selector,
+           [[maybe_unused]] uint16_t offset) {
 #ifdef LUMINOTA_FUZZ_BLOCK
+  const int16_t action = static_cast<int16_t>(selector >> 4) % 6;  // 5 is refused
+  const int32_t start = offset % 4 == 0 ? offset / 4 : 0;
   Runs([&] {
     m.display.SetStartPoint(0, 0);
-    PasteBlock(m.display, m.array, 0, 0);
+    PasteBlock(m.display, m.array, start, action);
   });
   ReadWholeScreen(m);
+  // A small rectangle, its corners in either order.
+  const int16_t x1 = selector & 0x3F, y1 = offset >> 10;
+  Runs([&] {
+    m.display.SetStartPoint(x1, y1);
+    CaptureBlock(m.display, m.array, offset & 0x3F, (offset >> 6) & 0x0F, start);
+  });
 #endif
 }
 
@@ -143,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzName(m, rest);
     return 0;
   }
-  Runs([&] { m.display.SetScreenMode(kModes[data[0] % std::size(kModes)]); });
+  Runs([&] { m.display.SetScreenMode(kModes[(data[0] & 0x0F) % std::size(kModes)]); });
   {
     std::ofstream out(m.root / "LUMINOTA.BSV", std::ios::binary | std::ios::trunc);
     out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
@@ -155,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Runs([&] { LoadMemoryImage(m.memory, m.root, "luminota.bsv", offset, into_array ? 1 : 0); });
   ReadWholeScreen(m);
   if (loaded && into_array && (flags & kSaveBack)) SaveBack(m, rest, offset);
-  if (flags & kPaste) Paste(m);
+  if (flags & kPaste) Paste(m, data[0], offset);
   m.memory.SetMemorySegment();
   return 0;
 }

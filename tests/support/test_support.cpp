@@ -43,6 +43,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 RunResult RunLuminota(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  return RunBinary(LUMINOTA_BINARY, args, cwd);
+}
+
+RunResult RunBinary(const std::string& binary_path, const std::vector<std::string>& args,
+                    const std::filesystem::path& cwd) {
   TempDir capture;
   const auto out_path = capture / "stdout";
   const auto err_path = capture / "stderr";
@@ -54,7 +59,7 @@ RunResult RunLuminota(const std::vector<std::string>& args, const std::filesyste
     if (!freopen(out_path.c_str(), "wb", stdout)) _exit(122);
     if (!freopen(err_path.c_str(), "wb", stderr)) _exit(123);
     std::vector<char*> argv;
-    std::string binary = LUMINOTA_BINARY;
+    std::string binary = binary_path;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());

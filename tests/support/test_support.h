@@ -30,5 +30,8 @@ struct RunResult {
 
 // Runs the built luminota binary with these arguments in `cwd`, stdin empty.
 RunResult RunLuminota(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+// Runs any built program the same way.
+RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::filesystem::path& cwd);
 
 }  // namespace lum::test

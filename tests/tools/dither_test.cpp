@@ -17,8 +17,8 @@ LinearImage Flat(int w, int h, Linear c) {
 }
 
 // A palette of eight colours by number; only some are allowed.
-const std::vector<Rgb> kPalette = {{0, 0, 0},       {0, 0, 0xAA},    {0, 0xAA, 0},
-                                   {0, 0xAA, 0xAA}, {0xAA, 0, 0},    {0xAA, 0, 0xAA},
+const std::vector<Rgb> kPalette = {{0, 0, 0},       {0, 0, 0xAA},      {0, 0xAA, 0},
+                                   {0, 0xAA, 0xAA}, {0xAA, 0, 0},      {0xAA, 0, 0xAA},
                                    {0xAA, 0x55, 0}, {0xFF, 0xFF, 0xFF}};
 
 double MeanLight(const std::vector<uint8_t>& colours, const ColourMatcher& m) {

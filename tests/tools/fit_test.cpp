@@ -16,7 +16,9 @@ LinearImage Uniform(int w, int h, Linear c) {
 
 constexpr Linear kWhite{1, 1, 1};
 
-bool Lit(const LinearImage& img, int x, int y) { return img.at(x, y).r > 0.5f; }
+bool Lit(const LinearImage& img, int x, int y) {
+  return img.at(x, y).r > 0.5f;
+}
 
 struct BarCase {
   const char* what;
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"square stretched", 100, 100, 640, 350, FitMode::kStretch, 0, 639, 0, 349}),
     [](const auto& info) {
       std::string name = info.param.what;
-      for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
 

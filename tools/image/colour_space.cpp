@@ -33,7 +33,9 @@ Linear ToLinear(Rgb c) {
   return Linear{t[c.r], t[c.g], t[c.b]};
 }
 
-Rgb ToSrgb(Linear c) { return Rgb{EncodeChannel(c.r), EncodeChannel(c.g), EncodeChannel(c.b)}; }
+Rgb ToSrgb(Linear c) {
+  return Rgb{EncodeChannel(c.r), EncodeChannel(c.g), EncodeChannel(c.b)};
+}
 
 Lab ToLab(Linear c) {
   const float l = std::cbrt(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);

@@ -16,15 +16,15 @@ IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, Di
   picture.height_px = screen.info().height_px;
   picture.palette = screen.Palette();
   const ColourMatcher matcher(screen.LoadableColours(), picture.palette);
-  const LinearImage fitted =
-      FitPicture(ToLinear(source), picture.width_px, picture.height_px, fit);
+  const LinearImage fitted = FitPicture(ToLinear(source), picture.width_px, picture.height_px, fit);
   picture.colours = Quantise(fitted, matcher, dither);
   return picture;
 }
 
 std::string ConvertToBsv(const ToolOptions& options) {
   const RgbImage source = ReadPicture(options.input);
-  const IndexedPicture picture = MakeModePicture(source, *options.mode, options.fit, options.dither);
+  const IndexedPicture picture =
+      MakeModePicture(source, *options.mode, options.fit, options.dither);
   const std::vector<uint8_t> bytes = PackMemoryImage(EncodeDisplayMemory(picture));
   WriteFileAtomically(options.output, bytes);
   return options.output + ": mode " + std::to_string(picture.mode) + ", " +

@@ -17,7 +17,9 @@ EmulatedScreen::EmulatedScreen(int mode) : host_(MachineOptions{}), display_(hos
   }
 }
 
-void EmulatedScreen::ClearScreen() { display_.ClearScreen(-1); }
+void EmulatedScreen::ClearScreen() {
+  display_.ClearScreen(-1);
+}
 
 // Each colour number is plotted and the frame that the user would see is
 // asked what it shows, whatever the adapter does between the two.

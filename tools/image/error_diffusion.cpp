@@ -42,8 +42,7 @@ std::vector<uint8_t> DiffuseErrors(const LinearImage& picture, const ColourMatch
       const Linear wanted = Bound(current[x]);
       const PaletteEntry& got = matcher.entries()[matcher.Nearest(wanted)];
       out[static_cast<size_t>(y) * w + x] = got.colour;
-      const Linear error{wanted.r - got.linear.r, wanted.g - got.linear.g,
-                         wanted.b - got.linear.b};
+      const Linear error{wanted.r - got.linear.r, wanted.g - got.linear.g, wanted.b - got.linear.b};
       Spread(current, x + step, error, 7.0f / 16);
       Spread(next, x - step, error, 3.0f / 16);
       Spread(next, x, error, 5.0f / 16);

@@ -13,8 +13,8 @@ constexpr double kScreenHeightUnits = 3.0;
 
 // Where the picture lies on the screen, in source pixels per screen unit.
 struct Placement {
-  double scale_x = 1, scale_y = 1;      // screen units per source pixel
-  double offset_x = 0, offset_y = 0;    // screen units from the left/top edge
+  double scale_x = 1, scale_y = 1;    // screen units per source pixel
+  double offset_x = 0, offset_y = 0;  // screen units from the left/top edge
 };
 
 Placement Place(int source_w, int source_h, FitMode fit) {

@@ -5,7 +5,9 @@
 
 namespace lum::image {
 
-uint16_t ReadWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint16_t ReadWord(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
 
 std::vector<uint8_t> PackMemoryImage(const MemoryImage& image) {
   MemoryImageHeader header;

@@ -16,14 +16,22 @@ struct NamedColour {
 
 // The names of the sixteen colours of the standard palette.
 constexpr std::array<NamedColour, 16> kNames{{
-    {{0x00, 0x00, 0x00}, "black"},        {{0x00, 0x00, 0xAA}, "blue"},
-    {{0x00, 0xAA, 0x00}, "green"},        {{0x00, 0xAA, 0xAA}, "cyan"},
-    {{0xAA, 0x00, 0x00}, "red"},          {{0xAA, 0x00, 0xAA}, "magenta"},
-    {{0xAA, 0x55, 0x00}, "brown"},        {{0xAA, 0xAA, 0xAA}, "light grey"},
-    {{0x55, 0x55, 0x55}, "dark grey"},    {{0x55, 0x55, 0xFF}, "light blue"},
-    {{0x55, 0xFF, 0x55}, "light green"},  {{0x55, 0xFF, 0xFF}, "light cyan"},
-    {{0xFF, 0x55, 0x55}, "light red"},    {{0xFF, 0x55, 0xFF}, "light magenta"},
-    {{0xFF, 0xFF, 0x55}, "yellow"},       {{0xFF, 0xFF, 0xFF}, "white"},
+    {{0x00, 0x00, 0x00}, "black"},
+    {{0x00, 0x00, 0xAA}, "blue"},
+    {{0x00, 0xAA, 0x00}, "green"},
+    {{0x00, 0xAA, 0xAA}, "cyan"},
+    {{0xAA, 0x00, 0x00}, "red"},
+    {{0xAA, 0x00, 0xAA}, "magenta"},
+    {{0xAA, 0x55, 0x00}, "brown"},
+    {{0xAA, 0xAA, 0xAA}, "light grey"},
+    {{0x55, 0x55, 0x55}, "dark grey"},
+    {{0x55, 0x55, 0xFF}, "light blue"},
+    {{0x55, 0xFF, 0x55}, "light green"},
+    {{0x55, 0xFF, 0xFF}, "light cyan"},
+    {{0xFF, 0x55, 0x55}, "light red"},
+    {{0xFF, 0x55, 0xFF}, "light magenta"},
+    {{0xFF, 0xFF, 0x55}, "yellow"},
+    {{0xFF, 0xFF, 0xFF}, "white"},
 }};
 
 std::string NameOf(const Rgb& c) {
@@ -59,8 +67,9 @@ std::string DescribeModes() {
     EmulatedScreen screen(m.mode);
     const ScreenModeInfo& info = screen.info();
     char head[96];
-    std::snprintf(head, sizeof head, "mode %2d  %3d x %3d  %3d colours on screen; a picture: ",
-                  m.mode, info.width_px, info.height_px, info.colours);
+    std::snprintf(head, sizeof head,
+                  "mode %2d  %3d x %3d  %3d colours on screen; a picture: ", m.mode, info.width_px,
+                  info.height_px, info.colours);
     text += head + DescribeColours(m.mode) + "\n";
   }
   return text;

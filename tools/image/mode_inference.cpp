@@ -18,47 +18,58 @@ std::string ListOf(const std::vector<int>& modes) {
   return list;
 }
 
-// The exact matches when there are any, else the partial ones.
-std::vector<int> Ranked(const std::vector<int>& exact, const std::vector<int>& partial) {
-  return exact.empty() ? partial : exact;
+// The first tier that has any modes is the best.
+ModeCandidates Ranked(std::initializer_list<std::vector<int>> tiers) {
+  ModeCandidates c;
+  for (const auto& tier : tiers) {
+    if (c.best.empty()) c.best = tier;
+    c.all.insert(c.all.end(), tier.begin(), tier.end());
+  }
+  std::sort(c.all.begin(), c.all.end());
+  return c;
 }
 
 }  // namespace
 
-std::vector<int> ModesForDisplayMemory(const MemoryImage& image) {
+ModeCandidates ModesForDisplayMemory(const MemoryImage& image) {
   const uint32_t end = image.offset + static_cast<uint32_t>(image.data.size());
   std::vector<int> exact, partial;
   for (const ModeMemory& m : SupportedModes()) {
     if (m.segment != image.segment || end > m.page_bytes) continue;
     (end == m.page_bytes && image.offset == 0 ? exact : partial).push_back(m.mode);
   }
-  return Ranked(exact, partial);
+  return Ranked({exact, partial});
 }
 
-std::vector<int> ModesForBlock(const std::vector<uint8_t>& block) {
-  std::vector<int> exact, partial;
+// The program saves exactly the block of a whole screen; a shorter block
+// with the rest of the array behind it comes from a fractional mode answer.
+ModeCandidates ModesForBlock(const std::vector<uint8_t>& block) {
+  std::vector<int> saved, whole, partial;
   for (const ModeMemory& m : SupportedModes()) {
     const auto shape = ShapeOfBlock(block, m.mode);
     if (!shape || shape->bytes > block.size()) continue;
-    (shape->whole_screen ? exact : partial).push_back(m.mode);
+    if (!shape->whole_screen) {
+      partial.push_back(m.mode);
+    } else {
+      (shape->bytes == block.size() ? saved : whole).push_back(m.mode);
+    }
   }
-  return Ranked(exact, partial);
+  return Ranked({saved, whole, partial});
 }
 
-int ChooseMode(const std::vector<int>& candidates, std::optional<int> requested,
+int ChooseMode(const ModeCandidates& candidates, std::optional<int> requested,
                const std::string& name, const std::string& what) {
+  const std::vector<int>& all = candidates.all;
   if (requested) {
-    if (std::find(candidates.begin(), candidates.end(), *requested) != candidates.end()) {
-      return *requested;
-    }
+    if (std::find(all.begin(), all.end(), *requested) != all.end()) return *requested;
     throw ToolError(name + ": inconsistent: " + what + " does not fit mode " +
                     std::to_string(*requested) +
-                    (candidates.empty() ? std::string() : " (it fits mode " + ListOf(candidates) + ")"));
+                    (all.empty() ? std::string() : " (it fits mode " + ListOf(all) + ")"));
   }
-  if (candidates.size() == 1) return candidates.front();
-  if (candidates.empty()) throw ToolError(name + ": inconsistent: " + what + " fits no mode");
-  throw ToolError(name + ": " + what + " fits mode " + ListOf(candidates) +
-                  "; say which with --mode");
+  const std::vector<int>& best = candidates.best;
+  if (best.size() == 1) return best.front();
+  if (best.empty()) throw ToolError(name + ": inconsistent: " + what + " fits no mode");
+  throw ToolError(name + ": " + what + " fits mode " + ListOf(best) + "; say which with --mode");
 }
 
 }  // namespace lum::image

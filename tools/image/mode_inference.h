@@ -9,17 +9,23 @@
 
 namespace lum::image {
 
+struct ModeCandidates {
+  std::vector<int> best;  // the likeliest, in mode order
+  std::vector<int> all;   // every mode the bytes fit
+};
+
 // The modes whose display memory holds the image; a page filled exactly
 // outranks one filled in part.
-std::vector<int> ModesForDisplayMemory(const MemoryImage& image);
+ModeCandidates ModesForDisplayMemory(const MemoryImage& image);
 
 // The modes whose block packing gives this header and fits these bytes; a
-// block of the whole screen outranks a part of one.
-std::vector<int> ModesForBlock(const std::vector<uint8_t>& block);
+// whole screen of exactly these bytes outranks a whole screen with bytes
+// behind it, which outranks a part of a screen.
+ModeCandidates ModesForBlock(const std::vector<uint8_t>& block);
 
-// The requested mode when it is among the candidates, else the only
-// candidate; ToolError naming `name` otherwise.
-int ChooseMode(const std::vector<int>& candidates, std::optional<int> requested,
+// The requested mode when the bytes fit it, else the only best candidate;
+// ToolError naming `name` otherwise.
+int ChooseMode(const ModeCandidates& candidates, std::optional<int> requested,
                const std::string& name, const std::string& what);
 
 }  // namespace lum::image

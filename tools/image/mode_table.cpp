@@ -15,9 +15,9 @@ const std::vector<ModeMemory>& SupportedModes() {
   // Modes 1 and 2 keep even rows in the first 8 KB and odd rows in the
   // second, so their page spans both halves with the gap between.
   static const std::vector<ModeMemory> modes = {
-      {1, kColourSegment, 16'384},  {2, kColourSegment, 16'384},
-      {7, kGraphicsSegment, 8'000}, {8, kGraphicsSegment, 16'000},
-      {9, kGraphicsSegment, 28'000}, {10, kGraphicsSegment, 28'000},
+      {1, kColourSegment, 16'384},    {2, kColourSegment, 16'384},
+      {7, kGraphicsSegment, 8'000},   {8, kGraphicsSegment, 16'000},
+      {9, kGraphicsSegment, 28'000},  {10, kGraphicsSegment, 28'000},
       {11, kGraphicsSegment, 38'400}, {12, kGraphicsSegment, 38'400},
       {13, kGraphicsSegment, 64'000},
   };

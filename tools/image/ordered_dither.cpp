@@ -13,7 +13,9 @@ namespace {
 
 using Candidates = std::vector<uint8_t>;  // indices into entries()
 
-int CandidateCount(const ColourMatcher& matcher) { return matcher.entries().size() > 16 ? 16 : 64; }
+int CandidateCount(const ColourMatcher& matcher) {
+  return matcher.entries().size() > 16 ? 16 : 64;
+}
 
 // Threshold of (x, y) in 0..63: the 2 × 2 pattern of the lowest bits is the
 // most significant, so neighbouring thresholds lie far apart.
@@ -64,7 +66,8 @@ std::vector<uint8_t> OrderedDither(const LinearImage& picture, const ColourMatch
       auto it = cache.find(key);
       if (it == cache.end()) it = cache.emplace(key, Plan(Representative(key), matcher)).first;
       const int slot = Bayer8(x & 7, y & 7) * static_cast<int>(it->second.size()) / 64;
-      out[static_cast<size_t>(y) * picture.width_px + x] = matcher.entries()[it->second[slot]].colour;
+      out[static_cast<size_t>(y) * picture.width_px + x] =
+          matcher.entries()[it->second[slot]].colour;
     }
   }
   return out;

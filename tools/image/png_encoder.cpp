@@ -56,8 +56,8 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture) {
 
 std::vector<uint8_t> EncodeRgbPng(const RgbImage& image) {
   static_assert(sizeof(Rgb) == 3);
-  return Encode(image.width_px, image.height_px, reinterpret_cast<const uint8_t*>(image.pixels.data()),
-                3, nullptr);
+  return Encode(image.width_px, image.height_px,
+                reinterpret_cast<const uint8_t*>(image.pixels.data()), 3, nullptr);
 }
 
 }  // namespace lum::image

@@ -95,7 +95,9 @@ std::string UsageText() {
          "        shows the screen as a 4:3 monitor did.\n"
          "modes   lists the modes and the colours a loaded picture can carry in each.\n"
          "\n"
-         "Modes: " + SupportedModeList() + ". Errors: one line on stderr, exit code 2;\n"
+         "Modes: " +
+         SupportedModeList() +
+         ". Errors: one line on stderr, exit code 2;\n"
          "an output file is replaced only once it is complete.\n";
 }
 

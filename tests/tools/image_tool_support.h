@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the converter's tests: runs of the command, a photograph-like
+// picture, and pictures made of a mode's loadable colours.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/rgb_image.h"
+#include "support/test_support.h"
+
+namespace lum::image::test {
+
+using lum::test::RunResult;
+using lum::test::TempDir;
+
+RunResult RunImageTool(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+// Soft gradients, shaded shapes and fine texture, as a photograph has them.
+RgbImage PhotoLikePicture(int width_px, int height_px);
+
+// A full screen of `mode` whose pixels run through the loadable colours of
+// distinct looks in a pattern that puts each at every bit position of a byte.
+IndexedPicture LoadablePattern(int mode);
+
+// The picture as RGB, through its palette.
+RgbImage ToRgb(const IndexedPicture& picture);
+
+// The modes the converter makes pictures for.
+const std::vector<int>& AllModes();
+
+}  // namespace lum::image::test

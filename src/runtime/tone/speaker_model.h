@@ -26,6 +26,12 @@ constexpr double MeanLevel(uint16_t divisor) {
   return divisor % 2 ? 1.0 / divisor : 0.0;
 }
 
+// The first sample at or after the start of machine tick `tick`.
+inline uint64_t SampleOfTick(uint64_t tick, uint32_t sample_rate) {
+  const auto scaled = static_cast<unsigned __int128>(tick) * kClocksPerTick * sample_rate;
+  return static_cast<uint64_t>((scaled + kInputHz - 1) / kInputHz);
+}
+
 struct LevelStep {
   uint64_t clock = 0;
   double level = 0;  // the level from `clock` on

@@ -35,9 +35,7 @@ void SpeakerSynth::Render(float* out, int frames) {
 }
 
 uint64_t SpeakerSynth::SampleOfTick(uint64_t tick) const {
-  const unsigned __int128 scaled =
-      static_cast<unsigned __int128>(tick * kClocksPerTick) * sample_rate();
-  return static_cast<uint64_t>((scaled + kInputHz - 1) / kInputHz);
+  return lum::SampleOfTick(tick, sample_rate());
 }
 
 }  // namespace lum

@@ -1,9 +1,13 @@
 #include "runtime/tone/tone_outputs.h"
 
+#include "runtime/tone/tap_recording.h"
+
 namespace lum {
 
-ToneOutputs::ToneOutputs(const ToneOutputOptions& o, bool synthesise_wav) {
-  if (synthesise_wav && !o.wav_file.empty()) {
+ToneOutputs::ToneOutputs(const ToneOutputOptions& o, SampleTap* window_tap) {
+  if (!o.wav_file.empty() && window_tap) {
+    wav_ = std::make_unique<TapRecording>(*window_tap, o.wav_file, o.sample_rate, o.wav_float);
+  } else if (!o.wav_file.empty()) {
     wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume);
   }
   if (!o.tone_log_file.empty()) log_ = std::make_unique<ToneLog>(o.tone_log_file);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/tone/midi_writer.h"
+#include "runtime/tone/sample_tap.h"
 #include "runtime/tone/tone_log.h"
 #include "runtime/tone/tone_service.h"
 #include "runtime/tone/wav_recording.h"
@@ -24,14 +25,14 @@ struct ToneOutputOptions {
 class ToneOutputs {
  public:
   // Creates the files; throws std::runtime_error naming one that cannot be
-  // written. `synthesise_wav`: false when the WAV is fed elsewhere (the
-  // window records what its audio device plays).
-  explicit ToneOutputs(const ToneOutputOptions& options, bool synthesise_wav = true);
+  // written. Headless the WAV is synthesised here; in the window pass the
+  // tap of the audio callback, and the WAV records what the device plays.
+  explicit ToneOutputs(const ToneOutputOptions& options, SampleTap* window_tap = nullptr);
 
   void AttachTo(ToneService& tone);
 
  private:
-  std::unique_ptr<WavRecording> wav_;
+  std::unique_ptr<SpeakerSink> wav_;
   std::unique_ptr<ToneLog> log_;
   std::unique_ptr<MidiWriter> midi_;
 };

@@ -1,0 +1,122 @@
+#include "host/timer_thread.h"
+
+#include <algorithm>
+
+namespace lum {
+namespace {
+
+using std::chrono::nanoseconds;
+constexpr uint64_t kClocksPerTick = MachineClock::kClocksPerTick;
+constexpr uint64_t kInputHz = MachineClock::kInputHz;
+
+}  // namespace
+
+TimerThreadClock::TimerThreadClock(uint32_t lead_frames) : lead_frames_(lead_frames) {}
+
+TimerThreadClock::~TimerThreadClock() {
+  {
+    std::lock_guard guard(lock_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TimerThreadClock::Start(const AudioPosition* position) {
+  std::unique_lock guard(lock_);
+  if (thread_.joinable()) return;
+  position_ = position;
+  start_ = std::chrono::steady_clock::now();
+  thread_ = std::thread([this] { Run(); });
+  // The lead is made before the device asks for its first block.
+  const uint64_t lead = TargetTick();
+  starting_ = true;
+  ticked_.wait(guard, [&] { return Now() >= lead || quit_; });
+  starting_ = false;
+}
+
+void TimerThreadClock::SetTickHandler(std::function<void()> handler) {
+  std::lock_guard guard(lock_);
+  handler_ = std::move(handler);
+}
+
+// The last tick whose start lies within the lead of the playback position.
+uint64_t TimerThreadClock::TargetTick() const {
+  if (!position_) {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const auto ns =
+        static_cast<unsigned __int128>(std::chrono::duration_cast<nanoseconds>(elapsed).count());
+    return static_cast<uint64_t>(ns * kInputHz / (kClocksPerTick * 1'000'000'000ull));
+  }
+  const auto frames = static_cast<unsigned __int128>(position_->FramesPlayed() + lead_frames_);
+  return static_cast<uint64_t>(frames * kInputHz / (kClocksPerTick * position_->SampleRate()));
+}
+
+// How long until the next tick is due; a device position moves in steps, so
+// never more than one tick's time.
+std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
+  const uint64_t tick_ns = kClocksPerTick * 1'000'000'000ull / kInputHz;
+  const auto next_clock = static_cast<unsigned __int128>(Now() + 1) * kClocksPerTick;
+  int64_t ns = 0;
+  if (!position_) {
+    const auto due = static_cast<int64_t>(next_clock * 1'000'000'000ull / kInputHz);
+    ns = due -
+         std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  } else {
+    const uint32_t rate = position_->SampleRate();
+    const auto due_frames = static_cast<int64_t>(next_clock * rate / kInputHz);
+    const auto at = static_cast<int64_t>(position_->FramesPlayed() + lead_frames_);
+    ns = (due_frames - at) * 1'000'000'000ll / rate;
+  }
+  return nanoseconds(std::clamp<int64_t>(ns, 50'000, static_cast<int64_t>(tick_ns)));
+}
+
+void TimerThreadClock::RunTick() {
+  now_.store(now_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  if (handler_) handler_();
+  bool woke = starting_;
+  for (Waiter* w : waiters_) {
+    if (!w->satisfied && (*w->done)()) w->satisfied = woke = true;
+  }
+  if (woke) ticked_.notify_all();
+}
+
+void TimerThreadClock::Run() {
+  std::unique_lock guard(lock_);
+  while (!quit_) {
+    if (Now() < TargetTick()) {
+      RunTick();
+      // Let the program in between two ticks.
+      guard.unlock();
+      guard.lock();
+      continue;
+    }
+    wake_.wait_for(guard, UntilNextTick(), [&] { return quit_; });
+  }
+}
+
+void TimerThreadClock::WaitUntil(const std::function<bool()>& done) {
+  std::unique_lock guard(lock_);
+  if (stop_) throw HostShutdown{stop_code_, ""};
+  if (done()) return;
+  Waiter waiter{&done};
+  waiters_.push_back(&waiter);
+  ticked_.wait(guard, [&] { return waiter.satisfied || stop_; });
+  waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
+  if (!waiter.satisfied) throw HostShutdown{stop_code_, ""};
+}
+
+void TimerThreadClock::SleepUntil(uint64_t when) {
+  WaitUntil([&] { return Now() >= when; });
+}
+
+void TimerThreadClock::Shutdown(int exit_code) {
+  {
+    std::lock_guard guard(lock_);
+    if (!stop_) stop_code_ = exit_code;
+    stop_ = true;
+  }
+  ticked_.notify_all();
+}
+
+}  // namespace lum

@@ -1,0 +1,74 @@
+#pragma once
+// The window's machine clock: a timer thread runs the tick handler one tick
+// per 2,048 / 1,193,182 s, pacing itself to stay `lead_frames` ahead of the
+// audio device's playback position, so the sound is locked to the device's
+// sample clock and every speaker change reaches the callback before it is
+// due. Without an audio device it paces itself on the steady clock.
+//
+// A waiting program thread is woken by the tick that makes its condition
+// true: the condition is tested on the timer thread right after each tick,
+// with the tick lock still held, so what the program does when it holds
+// (queueing the next tone) happens in that very tick, as headless.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/audio_position.h"
+#include "host/host.h"
+
+namespace lum {
+
+class TimerThreadClock : public MachineClock {
+ public:
+  // lead_frames: at least one device block plus 64 frames; two blocks is
+  // safe. No tick runs before Start.
+  explicit TimerThreadClock(uint32_t lead_frames = 2048 + 64);
+  ~TimerThreadClock() override;
+  TimerThreadClock(const TimerThreadClock&) = delete;
+  TimerThreadClock& operator=(const TimerThreadClock&) = delete;
+
+  // Starts the ticks, paced by `position` (nothing: the steady clock). Call
+  // it before the device's first callback, so that tick 0 is the device's
+  // sample 0.
+  void Start(const AudioPosition* position);
+
+  void SetTickHandler(std::function<void()> handler) override;
+  uint64_t Now() const override { return now_.load(std::memory_order_acquire); }
+  std::mutex& TickLock() override { return lock_; }
+  void WaitUntil(const std::function<bool()>& done) override;
+  void SleepUntil(uint64_t when) override;
+
+  // Ends the waits now and to come with HostShutdown{exit_code}.
+  void Shutdown(int exit_code);
+
+ private:
+  struct Waiter {
+    const std::function<bool()>* done;
+    bool satisfied = false;
+  };
+  void Run();
+  uint64_t TargetTick() const;
+  std::chrono::nanoseconds UntilNextTick() const;
+  void RunTick();  // lock_ held
+
+  const uint32_t lead_frames_;
+  const AudioPosition* position_ = nullptr;
+  std::chrono::steady_clock::time_point start_;
+  std::mutex lock_;
+  std::condition_variable ticked_;  // waiters
+  std::condition_variable wake_;    // the timer thread
+  std::function<void()> handler_;
+  std::vector<Waiter*> waiters_;
+  std::atomic<uint64_t> now_{0};
+  bool stop_ = false;  // under lock_
+  int stop_code_ = 0;
+  bool quit_ = false;      // under lock_: the timer thread ends
+  bool starting_ = false;  // under lock_: Start waits for the lead
+  std::thread thread_;
+};
+
+}  // namespace lum

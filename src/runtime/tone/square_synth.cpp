@@ -1,0 +1,42 @@
+#include "runtime/tone/square_synth.h"
+
+#include <algorithm>
+
+namespace lum {
+namespace {
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+SquareSynth::SquareSynth(SpeakerTimeline& timeline, uint32_t sample_rate, float volume)
+    : timeline_(timeline), synth_(sample_rate, volume), rate_(sample_rate) {}
+
+void SquareSynth::Render(float* out, int frames) {
+  const uint64_t known = timeline_.Drain([&](const SpeakerEvent& e) { synth_.Apply(e); });
+  synth_.KnowThrough(known);
+  if (synth_.FinalFrames() < static_cast<uint64_t>(frames)) {
+    underruns_.fetch_add(1, std::memory_order_relaxed);
+  }
+  const uint64_t start = synth_.next_sample();
+  synth_.Render(out, frames);
+  if (tap_) tap_->Put(out, frames);
+  block_time_ns_.store(SteadyNanoseconds(), std::memory_order_relaxed);
+  block_start_.store(start, std::memory_order_relaxed);
+  block_end_.store(start + frames, std::memory_order_release);
+}
+
+uint64_t SquareSynth::FramesPlayed() const {
+  const uint64_t end = block_end_.load(std::memory_order_acquire);
+  const uint64_t start = block_start_.load(std::memory_order_relaxed);
+  const int64_t since_ns = SteadyNanoseconds() - block_time_ns_.load(std::memory_order_relaxed);
+  if (end == 0 || since_ns < 0) return start;
+  const uint64_t played = start + static_cast<uint64_t>(since_ns) * rate_ / 1'000'000'000;
+  return std::min(std::max(played, start), end);
+}
+
+}  // namespace lum

@@ -1,0 +1,40 @@
+#pragma once
+// --wav in the window: records exactly what the audio callback plays, taken
+// from its SampleTap by a thread of its own. At the end the file stops at
+// the sample of the tick the program ended in, once the device has played
+// that far (or, with a device that stopped, after a second of waiting, the
+// rest as silence).
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "runtime/tone/sample_tap.h"
+#include "runtime/tone/speaker_event.h"
+#include "runtime/tone/wav_writer.h"
+
+namespace lum {
+
+class TapRecording : public SpeakerSink {
+ public:
+  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples);
+  ~TapRecording() override;
+
+  void OnSpeaker(const SpeakerEvent&) override {}
+  void OnEnd(uint64_t tick) override;
+
+ private:
+  void Run();
+  void Drain(uint64_t up_to);
+
+  SampleTap& tap_;
+  WavWriter writer_;
+  uint32_t rate_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool quit_ = false;  // under lock_
+  std::thread thread_;
+};
+
+}  // namespace lum

@@ -1,0 +1,168 @@
+// The window's half of the sound: the timer thread paced by a device that
+// pulls blocks of changing size in real time. Run under ThreadSanitizer too.
+#include "runtime/tone/window_speaker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/scripted_keyboard.h"
+#include "host/timer_thread.h"
+#include "runtime/tone/tone_outputs.h"
+#include "runtime/tone/wav_reader.h"
+#include "support/test_support.h"
+#include "tone/rendered_tones.h"
+#include "tone/tone_fixture.h"
+
+namespace lum {
+namespace {
+
+using test::kVolume;
+using test::PlayedTone;
+
+class ClockHost : public Host {
+ public:
+  explicit ClockHost(TimerThreadClock& clock) : clock_(clock), keyboard_(clock, {}, false) {}
+  Keyboard& keyboard() override { return keyboard_; }
+  MachineClock& clock() override { return clock_; }
+  void Beep() override {}
+
+ private:
+  TimerThreadClock& clock_;
+  ScriptedKeyboard keyboard_;
+};
+
+// An audio device: pulls blocks of 512 to 1024 frames at the pace of its
+// sample clock and keeps what it played.
+class FakeDevice {
+ public:
+  FakeDevice(SquareSynth& synth, uint32_t rate) : synth_(synth), rate_(rate) {}
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    stop_ = true;
+    thread_.join();
+  }
+  const std::vector<float>& played() const { return played_; }
+
+ private:
+  void Run() {
+    const int sizes[] = {512, 1024, 700, 601, 1000, 512, 833};
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t frames = 0;
+    for (int i = 0; !stop_; ++i) {
+      const int n = sizes[i % 7];
+      std::vector<float> block(n);
+      synth_.Render(block.data(), n);
+      played_.insert(played_.end(), block.begin(), block.end());
+      frames += n;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1'000'000 / rate_));
+    }
+  }
+
+  SquareSynth& synth_;
+  uint32_t rate_;
+  std::vector<float> played_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
+  const uint32_t rate = 48000;
+  std::vector<PlayedTone> tones;
+  for (int i = 0; i < 24; ++i) {
+    tones.push_back({static_cast<int16_t>(i % 5 == 4 ? 32767 : 200 + 173 * i), 0.5f});
+  }
+  const test::Rendered headless = test::RenderTones(tones, rate, /*tail_ticks=*/0);
+
+  test::TempDir dir;
+  const std::string wav_path = (dir / "window.wav").string();
+  TimerThreadClock clock;
+  ClockHost host(clock);
+  ProgramEnding ending;
+  ToneService tone(host, ending);
+  WindowSpeaker speaker(rate, kVolume);
+  tone.AddSpeakerSink(&speaker.timeline);
+  test::RecordingSpeaker events;
+  tone.AddSpeakerSink(&events);
+  ToneOutputOptions options;
+  options.wav_file = wav_path;
+  options.wav_float = true;
+  options.sample_rate = rate;
+  ToneOutputs outputs(options, &speaker.tap);
+  outputs.AttachTo(tone);
+  FakeDevice device(speaker.synth, rate);
+
+  // The first two calls queue at tick 0 without waiting, as headless.
+  tone.PlayTone(tones[0].frequency, tones[0].duration);
+  tone.PlayTone(tones[1].frequency, tones[1].duration);
+  clock.Start(&speaker.synth);
+  device.Start();
+  for (size_t i = 2; i < tones.size(); ++i) tone.PlayTone(tones[i].frequency, tones[i].duration);
+  while (tone.state().running) clock.SleepUntil(clock.Now() + 1);
+  EXPECT_EQ(clock.Now(), headless.end_tick);
+  ending.Abandon();
+  const uint64_t end_sample = SampleOfTick(events.end_tick, rate);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  device.Stop();
+
+  EXPECT_EQ(speaker.synth.underruns(), 0u);
+  const auto& played = device.played();
+  const auto& expected = headless.wav.samples;
+  ASSERT_GE(played.size(), expected.size());
+  for (size_t n = 0; n < expected.size(); ++n) ASSERT_EQ(played[n], expected[n]) << "sample " << n;
+
+  const WavData recorded = ReadWav(wav_path);
+  ASSERT_EQ(recorded.samples.size(), end_sample);
+  ASSERT_GE(end_sample, expected.size());
+  for (size_t n = 0; n < expected.size(); ++n) ASSERT_EQ(recorded.samples[n], expected[n]) << n;
+}
+
+TEST(WindowSpeaker, SteadyClockKeepsTimeWithoutADevice) {
+  TimerThreadClock clock;
+  ClockHost host(clock);
+  ProgramEnding ending;
+  ToneService tone(host, ending);
+  tone.PlayTone(440, 1);
+  tone.PlayTone(880, 1);
+  const auto start = std::chrono::steady_clock::now();
+  clock.Start(nullptr);
+  tone.PlayTone(660, 1);  // returns when the first tone has one tick left
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(clock.Now(), 33u);
+  EXPECT_GT(seconds, 32 * 2048 / 1'193'182.0);
+  EXPECT_LT(seconds, 1.0);
+  clock.SleepUntil(101);
+  EXPECT_FALSE(tone.state().running);
+  EXPECT_EQ(tone.state().waiting, 0);
+}
+
+TEST(WindowSpeaker, ShutdownEndsAWaitingCall) {
+  TimerThreadClock clock;
+  ClockHost host(clock);
+  ProgramEnding ending;
+  ToneService tone(host, ending);
+  clock.Start(nullptr);
+  tone.PlayTone(440, 1000);
+  tone.PlayTone(440, 1000);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    clock.Shutdown(7);
+  });
+  try {
+    tone.PlayTone(440, 1);
+    ADD_FAILURE() << "the wait did not end";
+  } catch (const HostShutdown& s) {
+    EXPECT_EQ(s.exit_code, 7);
+  }
+  closer.join();
+  ending.Abandon();
+  EXPECT_FALSE(tone.state().running);
+}
+
+}  // namespace
+}  // namespace lum

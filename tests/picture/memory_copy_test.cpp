@@ -22,26 +22,13 @@ int Pattern(int x, int y) {
 struct CopyRow {
   int mode;
   uint32_t file_bytes;  // 7 + PictureBytes
-  int bits_per_pixel;
 };
 
-// The raster of a full-screen block of a one-plane mode, packed here from
-// the picture itself: rows of pixels, most significant bits first.
+// What the screen shows of the picture, packed as a full-screen block.
 std::string ExpectedBlock(const CopyRow& r) {
-  const int width = test::ModeWidthPx(r.mode), height = test::ModeHeightPx(r.mode);
-  const uint16_t word0 = static_cast<uint16_t>(width * r.bits_per_pixel);
-  std::string block{char(word0 & 0xFF), char(word0 >> 8), char(height & 0xFF), char(height >> 8)};
-  const int per_byte = 8 / r.bits_per_pixel;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; x += per_byte) {
-      int byte = 0;
-      for (int i = 0; i < per_byte; ++i) {
-        byte = byte << r.bits_per_pixel | test::LoadedColour(r.mode, Pattern(x + i, y));
-      }
-      block += static_cast<char>(byte);
-    }
-  }
-  return block;
+  return test::MakeBlockImage(
+      r.mode, test::ModeWidthPx(r.mode), test::ModeHeightPx(r.mode),
+      [&](int x, int y) { return test::LoadedColour(r.mode, Pattern(x, y)); });
 }
 
 class ScreenCopy : public ::testing::TestWithParam<CopyRow> {};
@@ -83,8 +70,9 @@ TEST_P(ScreenCopy, SavedReadBackAndPastedGivesTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenCopy,
-                         ::testing::Values(CopyRow{1, 16011, 2}, CopyRow{2, 16011, 1},
-                                           CopyRow{11, 38411, 1}, CopyRow{13, 64011, 8}),
+                         ::testing::Values(CopyRow{1, 16011}, CopyRow{2, 16011}, CopyRow{7, 32011},
+                                           CopyRow{8, 64011}, CopyRow{10, 56011},
+                                           CopyRow{11, 38411}, CopyRow{13, 64011}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 }  // namespace

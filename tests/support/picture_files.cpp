@@ -81,6 +81,30 @@ std::string MakeInputPicture(int mode, const std::function<int(int x, int y)>& c
   return MakeMemoryImage(ModeSegment(mode), 0, MakeDisplayMemory(mode, colour));
 }
 
+std::string MakeBlockImage(int mode, int width_px, int height_px,
+                           const std::function<int(int x, int y)>& colour) {
+  const int b = mode == 1 ? 2 : mode == 13 ? 8 : 1;
+  const int planes = mode == 10 ? 2 : (mode >= 7 && mode <= 12 && mode != 11) ? 4 : 1;
+  const int word0 = width_px * b;
+  const int row_bytes = (word0 + 7) / 8;
+  std::string block;
+  AppendWord(block, static_cast<uint16_t>(word0));
+  AppendWord(block, static_cast<uint16_t>(height_px));
+  for (int y = 0; y < height_px; ++y) {
+    for (int plane = 0; plane < planes; ++plane) {
+      std::string row(row_bytes, '\0');
+      for (int x = 0; x < width_px; ++x) {
+        const int c = colour(x, y);
+        const int bits = planes == 1 ? c & ((1 << b) - 1) : (c >> plane) & 1;
+        const int bit = x * b;
+        row[bit / 8] = static_cast<char>(row[bit / 8] | bits << (8 - b - bit % 8));
+      }
+      block += row;
+    }
+  }
+  return block;
+}
+
 int LoadedColour(int mode, int colour) {
   switch (mode) {
     case 1:

@@ -24,6 +24,13 @@ std::string MakeDisplayMemory(int mode, const std::function<int(int x, int y)>& 
 // The whole file of such a picture, at page 0 of the mode's segment.
 std::string MakeInputPicture(int mode, const std::function<int(int x, int y)>& colour);
 
+// A block image of a width x height rectangle in the packing of `mode`:
+// word0 = width x b, the height, then per row P plane rows of
+// ceil(word0 / 8) bytes, most significant bits first (with P > 1 plane row k
+// holds bit k of each colour). The colours are packed as they are given.
+std::string MakeBlockImage(int mode, int width_px, int height_px,
+                           const std::function<int(int x, int y)>& colour);
+
 // The colour that the screen shows at a pixel made from `colour` once loaded:
 // in modes 7, 8, 9 and 12 a set bit reaches all four planes (15), in mode 10
 // both (3).

@@ -1,0 +1,123 @@
+// The picture through the whole program on the headless machine: loaded at
+// step 9, saved as "LUMINOTA.TON" at step 12, read back and pasted at step
+// 17; and the report when the picture is missing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run_machine.h"
+#include "host/headless/headless_host.h"
+#include "host/key_script.h"
+#include "program/services.h"
+#include "support/picture_files.h"
+#include "support/test_support.h"
+
+namespace lum {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+int Pattern(int x, int y) { return (x / 3 + y * 3 + (x * y) % 7) & 0xFF; }
+
+// The mode, the two key waits of steps 7 and 11, the seven settings, the
+// key wait of step 16; the wait of step 18 then finds the script used up.
+std::string KeysUpToThePaste(int mode) {
+  return std::to_string(mode) + "{Enter}xx0{Enter}A{Enter}S{Enter}A{Enter}R{Enter}L{Enter}" +
+         "G{Enter}x";
+}
+
+// A run of the program in a folder of its own, with the screen kept at each
+// key wait.
+struct ProgramRun {
+  explicit ProgramRun(const std::string& keys) {
+    MachineOptions options;
+    options.script = ParseKeyScript(keys, true);
+    options.drive_root = dir.path();
+    options.transcript_file = (dir / "transcript.txt").string();
+    host = std::make_unique<HeadlessHost>(options);
+    services = std::make_unique<Services>(*host);
+    host->OnKeyWait([this] {
+      frames.emplace_back();
+      services->display.CopyFrame(frames.back());
+    });
+  }
+  int Run() { return RunMachine(*services); }
+  std::vector<const Frame*> GraphicsFrames() const {
+    std::vector<const Frame*> graphics;
+    for (const Frame& f : frames) {
+      if (f.mode != 0) graphics.push_back(&f);
+    }
+    return graphics;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<Services> services;
+  std::vector<Frame> frames;
+};
+
+int WrongPixels(const Frame& frame, int mode) {
+  int wrong = 0;
+  for (int y = 0; y < frame.height_px; ++y) {
+    for (int x = 0; x < frame.width_px; ++x) {
+      const int want = test::LoadedColour(mode, Pattern(x, y));
+      if (frame.pixels[static_cast<size_t>(y) * frame.width_px + x] != want) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+struct SequenceRow {
+  int mode;
+  uint32_t copy_bytes;
+};
+
+class PictureThroughTheProgram : public ::testing::TestWithParam<SequenceRow> {};
+
+TEST_P(PictureThroughTheProgram, IsShownSavedReadBackAndPasted) {
+  const int mode = GetParam().mode;
+  ProgramRun run(KeysUpToThePaste(mode));
+  WriteFile(run.dir / "luminota.bsv", test::MakeInputPicture(mode, Pattern));
+  EXPECT_EQ(run.Run(), 3);  // the script ran out at step 18
+
+  const std::string copy = ReadFile(run.dir / "LUMINOTA.TON");
+  ASSERT_EQ(copy.size(), GetParam().copy_bytes);
+  const std::string block =
+      test::MakeBlockImage(mode, test::ModeWidthPx(mode), test::ModeHeightPx(mode),
+                           [&](int x, int y) { return test::LoadedColour(mode, Pattern(x, y)); });
+  EXPECT_TRUE(copy == test::MakeMemoryImage(0x2000, 0, block)) << "the copy is not the screen";
+
+  // Step 11 shows the loaded picture, step 18 the pasted copy.
+  const std::vector<const Frame*> graphics = run.GraphicsFrames();
+  ASSERT_GE(graphics.size(), 2u);
+  EXPECT_EQ(graphics.front()->mode, mode);
+  EXPECT_EQ(WrongPixels(*graphics.front(), mode), 0);
+  EXPECT_EQ(WrongPixels(*graphics.back(), mode), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PictureThroughTheProgram,
+                         ::testing::Values(SequenceRow{1, 16011}, SequenceRow{11, 38411},
+                                           SequenceRow{13, 64011}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+
+TEST(PictureThroughTheProgram, MissingPictureIsReportedAfterTheModeIsSet) {
+  ProgramRun run("13{Enter}xx");
+  EXPECT_EQ(run.Run(), 0);
+  const std::string transcript = ReadFile(run.dir / "transcript.txt");
+  const std::string waited = "\"ma, solo alla fine, scambier\xC3\xB2 i COLORI pari/dispari.\"\n";
+  const std::string report =
+      "\nFile non trovato nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:00B0\n"
+      "\nPremere un tasto per tornare al sistema\n";
+  const size_t at = transcript.find(waited);
+  ASSERT_NE(at, std::string::npos) << transcript;
+  EXPECT_EQ(transcript.substr(at + waited.size()), report);
+  // The mode was set before the load failed; the start-up text mode is back.
+  ASSERT_FALSE(run.GraphicsFrames().empty());
+  EXPECT_EQ(run.GraphicsFrames().back()->mode, 13);
+  EXPECT_EQ(run.services->display.mode().mode, 0);
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "LUMINOTA.TON"));
+}
+
+}  // namespace
+}  // namespace lum

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/launch.h"
 #include "app/run_machine.h"
 
 #ifdef LUMINOTA_WINDOW
@@ -40,7 +41,13 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
     return 2;
   }
   SdlHost host(HostOptionsFor(options, std::move(script)));
+  // The outputs outlive the machine; the tone service's clean-up finishes
+  // them however the program ends. --wav records what the device plays.
+  ToneOutputs tone_outputs(ToneOutputsOf(options), host.played_samples());
   Services services(host);
+  services.tone.AddSpeakerSink(&host.speaker().timeline);
+  tone_outputs.AttachTo(services.tone);
+  host.StartMachine();
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.
   std::thread program([&] {

@@ -61,10 +61,9 @@ void AudioDevice::Callback(void* self, Uint8* stream, int bytes) {
 
 void AudioDevice::Fill(float* out, int count) {
   std::fill(out, out + count, 0.0f);
-  if (pull_) pull_(out, count);
-  beep_.MixInto(out, count);
-  for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i] * volume_, -1.0f, 1.0f);
-  samples_played_.fetch_add(static_cast<uint64_t>(count));
+  if (pull_) pull_(out, count);  // already at the user's volume
+  beep_.MixInto(out, count, volume_);
+  for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace lum

@@ -1,7 +1,6 @@
 #pragma once
-// The audio device: SDL's callback pulls the speaker's samples (never
-// waiting on the program) and counts what has been played, the clock the
-// tone machine paces itself against.
+// The audio device: SDL's callback pulls the speaker's samples, never
+// waiting on the program, and adds the console's beep.
 #include <SDL.h>
 
 #include <atomic>
@@ -16,7 +15,8 @@ namespace lum {
 
 class AudioDevice {
  public:
-  // Fills `count` mono samples in -1..1; called on the audio thread.
+  // Fills `count` mono samples in -1..1, at the user's volume; called on
+  // the audio thread.
   using Pull = std::function<void(float* samples, int count)>;
 
   // The default device at this rate; nothing (and `why`) when none opens.
@@ -33,8 +33,6 @@ class AudioDevice {
 
   int sample_rate() const { return sample_rate_; }
   int buffer_samples() const { return buffer_samples_; }
-  // Samples handed to the device so far.
-  uint64_t samples_played() const { return samples_played_.load(); }
 
  private:
   explicit AudioDevice(double volume) : volume_(static_cast<float>(volume)) {}
@@ -44,10 +42,9 @@ class AudioDevice {
   SDL_AudioDeviceID id_ = 0;
   int sample_rate_ = 0;
   int buffer_samples_ = 0;
-  float volume_;
-  Pull pull_;  // set while the device is locked
+  float volume_;  // for the beep
+  Pull pull_;     // set while the device is locked
   BeepVoice beep_;
-  std::atomic<uint64_t> samples_played_{0};
 };
 
 }  // namespace lum

@@ -13,8 +13,8 @@ class BeepVoice {
 
   void SetSampleRate(int sample_rate) { sample_rate_ = sample_rate; }  // before the first mix
   void Start() { pending_.store(true); }
-  // Adds the beep to `count` samples.
-  void MixInto(float* samples, int count);
+  // Adds the beep at `volume` to `count` samples.
+  void MixInto(float* samples, int count, float volume);
 
  private:
   int sample_rate_ = 48000;

@@ -1,27 +1,53 @@
 #include "host/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/sdl/audio_device.h"
 
 namespace lum {
+namespace {
 
-SdlHost::SdlHost(const SdlHostOptions& options)
-    : keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file),
-      root_(options.drive_root),
-      adapter_(options.adapter) {
+std::unique_ptr<AudioDevice> OpenAudio(const SdlHostOptions& options) {
   std::string why;
-  audio_ = AudioDevice::Open(options.sample_rate, options.volume, why);
-  if (!audio_) {
+  auto audio = AudioDevice::Open(options.sample_rate, options.volume, why);
+  if (!audio) {
     std::fprintf(stderr, "luminota: no audio device (%s): running without sound\n", why.c_str());
-    return;
   }
-  audio_->Start(nullptr);
+  return audio;
 }
 
+// Two device blocks ahead, so every speaker change is known before the
+// callback that plays it.
+uint32_t LeadFrames(const AudioDevice* audio) {
+  const int block = audio ? audio->buffer_samples() : 1024;
+  return static_cast<uint32_t>(2 * std::max(block, 512) + 64);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const SdlHostOptions& options)
+    : audio_(OpenAudio(options)),
+      speaker_(std::make_unique<WindowSpeaker>(audio_ ? audio_->sample_rate() : options.sample_rate,
+                                               static_cast<float>(options.volume))),
+      clock_(LeadFrames(audio_.get())),
+      keyboard_(clock_, options.script, /*live=*/true),
+      outputs_(options.transcript_file, options.stdout_file),
+      root_(options.drive_root),
+      adapter_(options.adapter) {}
+
 SdlHost::~SdlHost() {
+  // The callback reads the speaker: the device stops first.
   if (audio_) audio_->Stop();
+}
+
+void SdlHost::StartMachine() {
+  if (!audio_) {
+    clock_.Start(nullptr);
+    return;
+  }
+  clock_.Start(&speaker_->synth);
+  audio_->Start([this](float* out, int frames) { speaker_->synth.Render(out, frames); });
 }
 
 void SdlHost::Beep() {

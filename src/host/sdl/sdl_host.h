@@ -1,7 +1,7 @@
 #pragma once
 // The desktop machine: the real keyboard after the key script, the audio
-// device, the console's files; the window's event loop feeds it keys and
-// ends it when the window closes.
+// device with the timer thread paced against it, the console's files; the
+// window's event loop feeds it keys and ends it when the window closes.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +10,8 @@
 #include "host/console_outputs.h"
 #include "host/host.h"
 #include "host/scripted_keyboard.h"
-#include "host/sdl/paced_clock.h"
+#include "host/timer_thread.h"
+#include "runtime/tone/window_speaker.h"
 
 namespace lum {
 
@@ -28,7 +29,8 @@ struct SdlHostOptions {
 
 class SdlHost : public Host {
  public:
-  // Opens the audio device; with none, says so on stderr and runs silent.
+  // Opens the audio device; with none, says so on stderr and runs silent
+  // with the same timing.
   explicit SdlHost(const SdlHostOptions& options);
   ~SdlHost() override;
 
@@ -41,21 +43,31 @@ class SdlHost : public Host {
   std::filesystem::path DriveRoot() const override { return root_; }
   std::string Adapter() const override { return adapter_; }
 
+  // The speaker events go here (attach speaker().timeline to the tone
+  // service); the WAV of the window is tapped from what the device plays.
+  WindowSpeaker& speaker() { return *speaker_; }
+  // What --wav records from: the device's samples, or nothing without one.
+  SampleTap* played_samples() { return audio_ ? &speaker_->tap : nullptr; }
+  // Starts the ticks and the sound, once the outputs are attached.
+  void StartMachine();
+
   // --- the window thread ---
   // A key typed on the real keyboard: ignored while the script plays,
   // beeps when the buffer is full.
   void KeyTyped(Key key);
   // Ends every wait of the program with HostShutdown{exit_code}.
   void Shutdown(int exit_code);
-  bool has_audio() const { return audio_ != nullptr; }
 
  private:
-  PacedClock clock_;
+  // In this order: the device's rate and block set the rest, and the timer
+  // thread, which reads the speaker's position, ends before the speaker.
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<WindowSpeaker> speaker_;
+  TimerThreadClock clock_;
   ScriptedKeyboard keyboard_;
   ConsoleOutputs outputs_;
   std::filesystem::path root_;
   std::string adapter_;
-  std::unique_ptr<AudioDevice> audio_;
 };
 
 }  // namespace lum

@@ -59,6 +59,14 @@ HeadlessReference RunHeadlessReference(const std::string& key_script,
   return reference;
 }
 
+void WriteMode13Picture(const std::filesystem::path& path) {
+  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00', '\x00', '\xFA'};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) bytes += static_cast<char>((x / 8 + y / 10) * 3 % 256);
+  }
+  WriteFile(path, bytes);
+}
+
 std::vector<uint32_t> ExpectedPicture(const Frame& frame) {
   constexpr int kWidth = 640, kHeight = 480;
   std::vector<uint32_t> rgb(kWidth * kHeight);

@@ -18,6 +18,9 @@ struct HeadlessReference {
 HeadlessReference RunHeadlessReference(const std::string& key_script,
                                        const std::filesystem::path& drive_root);
 
+// A mode 13 picture of coloured stripes as luminota.bsv would hold it.
+void WriteMode13Picture(const std::filesystem::path& path);
+
 // The window's picture at scale 1 as the frame should show it: each output
 // pixel the source pixel nearest its centre, 0x00RRGGBB.
 std::vector<uint32_t> ExpectedPicture(const Frame& frame);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/test_support.h"
@@ -109,6 +110,21 @@ TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
   ASSERT_EQ(ended.exit_code, 0);
   EXPECT_EQ(run->Wait(20s), 0);
   EXPECT_EQ(Transcript(), ended.transcript);
+}
+
+TEST_F(WindowRun, AModeThirteenPictureLooksAsHeadless) {
+  test::WriteMode13Picture(dir_ / "luminota.bsv");
+  auto run = Start({"--type", "13{Enter}x"});
+  const std::string id = WindowOnScreen();
+  const HeadlessReference shown = RunHeadlessReference("13{Enter}x", dir_.path());
+  ASSERT_EQ(shown.frame.mode, 13);
+  ASSERT_GT(std::count_if(shown.frame.pixels.begin(), shown.frame.pixels.end(),
+                          [](uint8_t p) { return p != 0; }),
+            60'000);  // the stripes, not a blank screen
+  ExpectTranscript(shown.transcript);
+  EXPECT_EQ(WrongPixels(id, shown.frame), 0);
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->Wait(20s), 0);
 }
 
 TEST_F(WindowRun, CtrlBreakComesFromPauseOrScrollLock) {

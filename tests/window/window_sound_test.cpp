@@ -10,21 +10,13 @@
 #include <sstream>
 
 #include "support/test_support.h"
+#include "window/headless_reference.h"
 #include "window/x_session.h"
 
 namespace lum {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Mode 13 display memory in a memory-image file: stripes of colours.
-void WriteMode13Picture(const std::filesystem::path& path) {
-  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00', '\x00', '\xFA'};
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) bytes += static_cast<char>((x / 8 + y / 10) * 3 % 256);
-  }
-  test::WriteFile(path, bytes);
-}
 
 // The keys up to the walk: mode 13, the pauses, the seven answers.
 const char kToTheWalk[] = "13{Enter}xx0{Enter}A{Enter}S{Enter}L{Enter}R{Enter}R{Enter}S{Enter}xx";
@@ -54,7 +46,7 @@ uint64_t FirstCallTick(const std::filesystem::path& tone_log) {
 
 class WindowSound : public ::testing::Test {
  protected:
-  void SetUp() override { WriteMode13Picture(dir_ / "luminota.bsv"); }
+  void SetUp() override { test::WriteMode13Picture(dir_ / "luminota.bsv"); }
 
   test::Environment WindowEnvironment() const {
     return {{"DISPLAY", x_.display()},
@@ -85,7 +77,7 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
   std::string keys = kToTheWalk;
   keys.insert(keys.size() - 1, wait);
   test::TempDir headless;
-  WriteMode13Picture(headless / "luminota.bsv");
+  test::WriteMode13Picture(headless / "luminota.bsv");
   const auto h = test::RunLuminota(
       {"--headless", "--type", keys + rest, "--wav", "h.wav", "--wav-float", "--tone-log", "h.csv"},
       headless.path());
@@ -135,7 +127,7 @@ TEST_F(WindowSound, ClosingTheWindowMidWalkLeavesAWholeCopy) {
   const std::string copy = test::ReadFile(dir_ / "LUMINOTA.TON");
   ASSERT_EQ(copy.size(), 64'011u);
   test::TempDir headless;
-  WriteMode13Picture(headless / "luminota.bsv");
+  test::WriteMode13Picture(headless / "luminota.bsv");
   ASSERT_EQ(
       test::RunLuminota({"--headless", "--type", std::string(kToTheWalk) + "/xxx"}, headless.path())
           .exit_code,

@@ -14,6 +14,10 @@ constexpr uint64_t kInputHz = MachineClock::kInputHz;
 TimerThreadClock::TimerThreadClock(uint32_t lead_frames) : lead_frames_(lead_frames) {}
 
 TimerThreadClock::~TimerThreadClock() {
+  Stop();
+}
+
+void TimerThreadClock::Stop() {
   {
     std::lock_guard guard(lock_);
     quit_ = true;

@@ -36,6 +36,10 @@ class TimerThreadClock : public MachineClock {
   // sample 0.
   void Start(const AudioPosition* position);
 
+  // Ends the ticks for good (the destructor does it too); call it before
+  // the audio position goes away.
+  void Stop();
+
   void SetTickHandler(std::function<void()> handler) override;
   uint64_t Now() const override { return now_.load(std::memory_order_acquire); }
   std::mutex& TickLock() override { return lock_; }

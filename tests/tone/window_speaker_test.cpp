@@ -80,11 +80,11 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
 
   test::TempDir dir;
   const std::string wav_path = (dir / "window.wav").string();
+  WindowSpeaker speaker(rate, kVolume);  // outlives the clock that reads its position
   TimerThreadClock clock;
   ClockHost host(clock);
   ProgramEnding ending;
   ToneService tone(host, ending);
-  WindowSpeaker speaker(rate, kVolume);
   tone.AddSpeakerSink(&speaker.timeline);
   test::RecordingSpeaker events;
   tone.AddSpeakerSink(&events);
@@ -103,8 +103,15 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   device.Start();
   for (size_t i = 2; i < tones.size(); ++i) tone.PlayTone(tones[i].frequency, tones[i].duration);
   while (tone.state().running) clock.SleepUntil(clock.Now() + 1);
-  EXPECT_EQ(clock.Now(), headless.end_tick);
   ending.Abandon();
+  // The same changes of the speaker at the same ticks as headless.
+  std::vector<uint64_t> count_ticks;
+  for (const auto& e : events.events) {
+    if (e.kind == SpeakerEvent::kCount) count_ticks.push_back(e.tick);
+  }
+  EXPECT_EQ(count_ticks, headless.count_ticks);
+  ASSERT_FALSE(events.events.empty());
+  EXPECT_EQ(events.events.back(), (SpeakerEvent{headless.end_tick, SpeakerEvent::kOff, 0}));
   const uint64_t end_sample = SampleOfTick(events.end_tick, rate);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   device.Stop();

@@ -1,5 +1,5 @@
-// Draws the bundled example as a PNG, the picture that the build converts
-// into the program's input picture.
+// Draws the bundled example as a PNG on the pixel grid of mode 13, so that
+// the build converts it into the program's input picture colour for colour.
 #include <cstdio>
 #include <exception>
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   try {
     lum::image::WriteFileAtomically(
-        argv[1], lum::image::EncodeRgbPng(lum::example::DrawNightScene(640, 480)));
+        argv[1], lum::image::EncodeRgbPng(lum::example::DrawNightScene(320, 200)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 2;

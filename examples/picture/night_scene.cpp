@@ -9,6 +9,13 @@ namespace {
 
 using image::RgbImage;
 
+// The sixteen standard colours, which are the lowest colour numbers of the
+// 256-colour palette: the walk hears colour numbers, and low ones keep the
+// notes short.
+constexpr Rgb kBlack{0, 0, 0}, kBlue{0, 0, 0xAA}, kGreen{0, 0xAA, 0}, kRed{0xAA, 0, 0},
+    kMagenta{0xAA, 0, 0xAA}, kLightGrey{0xAA, 0xAA, 0xAA}, kDarkGrey{0x55, 0x55, 0x55},
+    kLightBlue{0x55, 0x55, 0xFF}, kYellow{0xFF, 0xFF, 0x55}, kWhite{0xFF, 0xFF, 0xFF};
+
 // A repeatable hash of two integers to 0 .. 1.
 double Hash(int a, int b) {
   uint32_t h = static_cast<uint32_t>(a) * 0x9E3779B1u ^ static_cast<uint32_t>(b) * 0x85EBCA77u;
@@ -31,20 +38,13 @@ double Ridge(double u, int seed) {
   return sum / 0.9375;
 }
 
-Rgb Mix(Rgb a, Rgb b, double t) {
-  auto ch = [t](int x, int y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
-  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
-}
-
 constexpr double kHorizon = 0.64;  // of the height, where the lake begins
 
 void DrawSky(RgbImage& img) {
   for (int y = 0; y < img.height_px * kHorizon; ++y) {
     const double v = double(y) / (img.height_px * kHorizon);
-    // Black above, a band of dusk near the horizon.
-    const Rgb c = v < 0.45  ? Rgb{0, 0, 0}
-                  : v < 0.8 ? Mix({0, 0, 0x40}, {0x40, 0, 0x80}, (v - 0.45) / 0.35)
-                            : Mix({0x80, 0x20, 0x80}, {0xFF, 0x60, 0x20}, (v - 0.8) / 0.2);
+    // Black above, bands of dusk near the horizon.
+    const Rgb c = v < 0.5 ? kBlack : v < 0.8 ? kBlue : kMagenta;
     for (int x = 0; x < img.width_px; ++x) img.at(x, y) = c;
   }
   const int cell = std::max(4, img.width_px / 80);
@@ -56,23 +56,24 @@ void DrawSky(RgbImage& img) {
       const int r = Hash(cx, cy + 99) > 0.8 ? cell / 3 : 0;
       for (int dy = -r; dy <= r; ++dy) {
         for (int dx = -r; dx <= r; ++dx) {
-          if (x + dx >= 0 && x + dx < img.width_px && y + dy >= 0)
-            img.at(x + dx, y + dy) = {255, 255, 255};
+          if (x + dx >= 0 && x + dx < img.width_px && y + dy >= 0) img.at(x + dx, y + dy) = kWhite;
         }
       }
     }
   }
 }
 
+// Round on a 4:3 monitor, whatever the shape of the pixels.
 void DrawMoon(RgbImage& img) {
+  const double wide = 4.0 / 3.0 * img.height_px / img.width_px;  // of a pixel, to its height
   const double cx = img.width_px * 0.78, cy = img.height_px * 0.16, r = img.height_px * 0.085;
   for (int y = 0; y < img.height_px / 2; ++y) {
     for (int x = 0; x < img.width_px; ++x) {
-      const double d = std::hypot(x - cx, y - cy);
-      const double shadow = std::hypot(x - cx - r * 0.55, y - cy + r * 0.15);
+      const double d = std::hypot((x - cx) * wide, y - cy);
+      const double shadow = std::hypot((x - cx) * wide - r * 0.55, y - cy + r * 0.15);
       if (d > r || shadow < r * 0.85) continue;
-      const double crater = std::hypot(x - cx + r * 0.35, y - cy - r * 0.3);
-      img.at(x, y) = crater < r * 0.18 ? Rgb{0xAA, 0xAA, 0xAA} : Rgb{0xFF, 0xFF, 0x55};
+      const double crater = std::hypot((x - cx) * wide + r * 0.35, y - cy - r * 0.3);
+      img.at(x, y) = crater < r * 0.18 ? kLightGrey : kYellow;
     }
   }
 }
@@ -83,8 +84,8 @@ void DrawMountains(RgbImage& img) {
     const double u = double(x) / img.width_px;
     const int far_top = horizon - int(img.height_px * (0.12 + 0.22 * Ridge(u, 3)));
     const int near_top = horizon - int(img.height_px * (0.04 + 0.12 * Ridge(u + 0.37, 11)));
-    for (int y = std::max(0, far_top); y < horizon; ++y) img.at(x, y) = {0x55, 0x00, 0xAA};
-    for (int y = std::max(0, near_top); y < horizon; ++y) img.at(x, y) = {0x00, 0x55, 0x00};
+    for (int y = std::max(0, far_top); y < horizon; ++y) img.at(x, y) = kDarkGrey;
+    for (int y = std::max(0, near_top); y < horizon; ++y) img.at(x, y) = kGreen;
   }
 }
 
@@ -95,30 +96,30 @@ void DrawTown(RgbImage& img) {
   for (int house = 0; x < img.width_px * 0.62; ++house) {
     const int w = unit * (6 + int(Hash(house, 1) * 8));
     const int h = unit * (6 + int(Hash(house, 2) * 22));
-    const Rgb wall = Hash(house, 3) > 0.5 ? Rgb{0x55, 0x55, 0x55} : Rgb{0xAA, 0x00, 0x00};
+    const Rgb wall = Hash(house, 3) > 0.5 ? kLightBlue : kRed;
     for (int y = horizon - h; y < horizon; ++y) {
       for (int dx = 0; dx < w && x + dx < img.width_px; ++dx) {
         const int wx = dx / (unit * 2), wy = (horizon - y) / (unit * 3);
         const bool window = dx % (unit * 2) >= unit / 2 && (horizon - y) % (unit * 3) >= unit &&
                             dx < w - unit && Hash(house * 31 + wx, wy) > 0.45;
-        img.at(x + dx, y) = window ? Rgb{0xFF, 0xFF, 0x55} : wall;
+        img.at(x + dx, y) = window ? kYellow : wall;
       }
     }
     x += w + unit * int(Hash(house, 4) * 3);
   }
 }
 
+// The scene upside down, broken by rows of plain water.
 void DrawLake(RgbImage& img) {
   const int horizon = static_cast<int>(img.height_px * kHorizon);
+  const int band = std::max(1, img.height_px / 60);
   for (int y = horizon; y < img.height_px; ++y) {
-    const double v = double(y - horizon) / (img.height_px - horizon);
-    const int mirror = horizon - 1 - int((y - horizon) * 0.9);
+    const int mirror = std::max(0, horizon - 1 - int((y - horizon) * 0.9));
+    const bool water = (y - horizon) / band % 3 == 2;
     for (int x = 0; x < img.width_px; ++x) {
       const int wobble = int(std::sin(y * 0.9 + x * 0.05) * img.width_px / 160.0);
-      const int sx = std::clamp(x + wobble, 0, img.width_px - 1);
-      const Rgb seen = img.at(sx, std::max(0, mirror));
-      const bool ripple = (y / std::max(1, img.height_px / 120)) % 3 == 0;
-      img.at(x, y) = ripple ? Mix(seen, {0, 0, 0xAA}, 0.5 + 0.5 * v) : Mix(seen, {0, 0, 0x40}, 0.3);
+      const Rgb seen = img.at(std::clamp(x + wobble, 0, img.width_px - 1), mirror);
+      img.at(x, y) = water || seen == kBlack ? kBlue : seen;
     }
   }
 }
@@ -129,7 +130,7 @@ RgbImage DrawNightScene(int width_px, int height_px) {
   RgbImage img;
   img.width_px = width_px;
   img.height_px = height_px;
-  img.pixels.assign(static_cast<size_t>(width_px) * height_px, Rgb{});
+  img.pixels.assign(static_cast<size_t>(width_px) * height_px, kBlack);
   DrawSky(img);
   DrawMoon(img);
   DrawMountains(img);

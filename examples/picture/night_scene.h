@@ -5,7 +5,9 @@
 
 namespace lum::example {
 
-// The scene at any size (4:3 looks right); the same size gives the same pixels.
+// The scene on a grid of width × height pixels shown on a 4:3 monitor (so
+// 320 × 200 is a screen of mode 13, pixel for pixel); the same size gives the
+// same pixels.
 image::RgbImage DrawNightScene(int width_px, int height_px);
 
 }  // namespace lum::example

@@ -8,6 +8,7 @@
 #include "app/run_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
+#include "picture/file_io.h"
 #include "program/services.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -18,13 +19,15 @@ namespace {
 using test::ReadFile;
 using test::WriteFile;
 
-int Pattern(int x, int y) { return (x / 3 + y * 3 + (x * y) % 7) & 0xFF; }
+int Pattern(int x, int y) {
+  return (x / 3 + y * 3 + (x * y) % 7) & 0xFF;
+}
 
 // The mode, the two key waits of steps 7 and 11, the seven settings, the
 // key wait of step 16; the wait of step 18 then finds the script used up.
 std::string KeysUpToThePaste(int mode) {
-  return std::to_string(mode) + "{Enter}xx0{Enter}A{Enter}S{Enter}A{Enter}R{Enter}L{Enter}" +
-         "G{Enter}x";
+  return std::to_string(mode) + "{Enter}xx0{Enter}A{Enter}S{Enter}A{Enter}R{Enter}R{Enter}" +
+         "S{Enter}x";
 }
 
 // A run of the program in a folder of its own, with the screen kept at each
@@ -117,6 +120,44 @@ TEST(PictureThroughTheProgram, MissingPictureIsReportedAfterTheModeIsSet) {
   EXPECT_EQ(run.GraphicsFrames().back()->mode, 13);
   EXPECT_EQ(run.services->display.mode().mode, 0);
   EXPECT_FALSE(std::filesystem::exists(run.dir / "LUMINOTA.TON"));
+}
+
+// The saves of a run: the first goes to the disk, every later one finds it
+// full.
+ssize_t FullAfterTheFirstSave(int fd, const void* bytes, size_t count) {
+  static int saves = 0;
+  if (fd < 0) return saves = 0;  // reset
+  if (saves++ == 0) return ::write(fd, bytes, count);
+  errno = ENOSPC;
+  return -1;
+}
+
+// Step 20 saves over the copy after the walk; a full disk there is ignored
+// (the trap is armed) and the copy of step 12 stays whole. The walk over
+// this picture lasts about 6,900 s of machine time; the keys come after it.
+TEST(PictureThroughTheProgram, FullDiskAtTheLastSaveKeepsTheFirstCopy) {
+  const std::string keys = KeysUpToThePaste(13) + "k{wait 20000}abcd";
+  std::string first_copy;
+  {
+    ProgramRun plain(keys);
+    WriteFile(plain.dir / "luminota.bsv", test::MakeInputPicture(13, Pattern));
+    ASSERT_EQ(plain.Run(), 0);
+    first_copy = test::MakeMemoryImage(
+        0x2000, 0, test::MakeBlockImage(13, 320, 200, [](int x, int y) { return Pattern(x, y); }));
+    ASSERT_NE(ReadFile(plain.dir / "LUMINOTA.TON"), first_copy) << "the walk repainted nothing";
+  }
+  ProgramRun run(keys);
+  WriteFile(run.dir / "luminota.bsv", test::MakeInputPicture(13, Pattern));
+  const FileCalls saved = CurrentFileCalls();
+  FullAfterTheFirstSave(-1, nullptr, 0);
+  CurrentFileCalls().write = &FullAfterTheFirstSave;
+  const int exit_code = run.Run();
+  CurrentFileCalls() = saved;
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_TRUE(ReadFile(run.dir / "LUMINOTA.TON") == first_copy);
+  const std::string transcript = ReadFile(run.dir / "transcript.txt");
+  EXPECT_EQ(transcript.find("Disco pieno"), std::string::npos);
+  EXPECT_NE(transcript.find("STOP nel riga 8888"), std::string::npos);
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ Machine& TheMachine() {
     const fs::path base = fs::is_directory(shm) ? shm : fs::temp_directory_path();
     const fs::path root = base / ("luminota-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(root);
+    static const fs::path remove_at_exit = root;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(remove_at_exit, ec);
+    });
     return new Machine(root);
   }();
   return *machine;

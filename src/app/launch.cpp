@@ -65,10 +65,9 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display);
     host.OnKeyWait([&] { snapshots->Take("key"); });
+    services.ending.RegisterCleanUp(CleanUpStep::kLastLook, [&] { snapshots->Take("end"); });
   }
-  const int exit_code = RunMachine(services);
-  if (snapshots) snapshots->Take("end");
-  return exit_code;
+  return RunMachine(services);
 }
 
 int Main(int argc, char** argv) {

@@ -61,6 +61,7 @@ int ProgramEnding::Finish(Host& host, const std::function<void(uint8_t)>& dos_ou
       exit_code = shutdown.exit_code;
     }
   }
+  RunCleanUp(CleanUpStep::kLastLook);
   RunCleanUp(CleanUpStep::kDisplay);
   return exit_code;
 }
@@ -68,6 +69,7 @@ int ProgramEnding::Finish(Host& host, const std::function<void(uint8_t)>& dos_ou
 void ProgramEnding::Abandon() {
   RunCleanUp(CleanUpStep::kFiles);
   RunCleanUp(CleanUpStep::kTone);
+  RunCleanUp(CleanUpStep::kLastLook);
   RunCleanUp(CleanUpStep::kDisplay);
 }
 

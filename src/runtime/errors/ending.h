@@ -20,7 +20,9 @@ Bytes StartUpReportText(const Bytes& message);
 // Low-level faults: "errore durante l'esecuzione ", code line, description line.
 Bytes LowLevelReportText(const Bytes& code_line, const Bytes& description);
 
-enum class CleanUpStep { kFiles, kTone, kDisplay };
+// In the order the ending runs them; kLastLook is the host's last look at
+// the screen (the end snapshot) before the start-up display comes back.
+enum class CleanUpStep { kFiles, kTone, kLastLook, kDisplay };
 
 class ProgramEnding {
  public:

@@ -1,0 +1,87 @@
+// The alias floor of the synthesis: for a table of divisors, the strongest
+// component that is not a harmonic of the fundamental, in dB below it, and
+// the level of the 33 kHz rest in dBFS.
+//
+//   bench_tone_alias_floor [FILE.wav] [sample rate, default 48000]
+//
+// The WAV is first written by playing the table through the tone service on
+// the headless machine (3 s per divisor, then 3 s of the rest), then read
+// back and measured; give FILE to keep it.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "runtime/errors/ending.h"
+#include "runtime/tone/speaker_model.h"
+#include "runtime/tone/spectrum.h"
+#include "runtime/tone/tone_service.h"
+#include "runtime/tone/wav_reader.h"
+#include "runtime/tone/wav_recording.h"
+
+namespace {
+
+const int16_t kFrequencies[] = {37,   55,   110,  220,   440,   880,   1000,  1760,  2381, 3520,
+                                5997, 7040, 8000, 10000, 11931, 14080, 15000, 16571, 32767};
+constexpr float kDuration = 53;  // 1,749 ticks: 3.0 s
+
+// Plays the table; returns the tick each tone's count was written at.
+std::vector<uint64_t> WriteTable(const std::string& path, uint32_t rate) {
+  struct Counts : lum::SpeakerSink {
+    void OnSpeaker(const lum::SpeakerEvent& e) override {
+      if (e.kind == lum::SpeakerEvent::kCount) ticks.push_back(e.tick);
+    }
+    std::vector<uint64_t> ticks;
+  } counts;
+  lum::HeadlessHost host{lum::MachineOptions{}};
+  lum::ProgramEnding ending;
+  lum::ToneService tone(host, ending);
+  lum::WavRecording wav(path, rate, /*float_samples=*/true, 0.25f);
+  tone.AddSpeakerSink(&wav);
+  tone.AddSpeakerSink(&counts);
+  for (const int16_t f : kFrequencies) tone.PlayTone(f, kDuration);
+  while (tone.state().running) host.clock().SleepUntil(host.clock().Now() + 1);
+  ending.Abandon();
+  return counts.ticks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path =
+      argc > 1 ? argv[1]
+               : (std::filesystem::temp_directory_path() / "luminota_alias_floor.wav").string();
+  const uint32_t rate = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 48000;
+  const auto starts = WriteTable(path, rate);
+  const lum::WavData wav = lum::ReadWav(path);
+  const size_t n = 1 << 16;
+  std::printf("%s, %u Hz\n divisor   frequency Hz   fundamental dBFS   alias floor dBc   at Hz\n",
+              path.c_str(), wav.sample_rate);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const auto divisor = static_cast<uint16_t>(1'193'180 / kFrequencies[i]);
+    const size_t from = lum::SampleOfTick(starts[i], wav.sample_rate) + wav.sample_rate / 4;
+    if (from + n > wav.samples.size()) break;
+    if (!lum::Audible(divisor)) {
+      float peak = 0;
+      for (size_t k = from; k < from + n; ++k) peak = std::max(peak, std::fabs(wav.samples[k]));
+      if (peak == 0) {
+        std::printf(" %7u   %12.1f   rest: every sample exactly 0 (below any dBFS)\n", divisor,
+                    1'193'182.0 / divisor);
+      } else {
+        std::printf(" %7u   %12.1f   rest: %.1f dBFS, peak %.1f dBFS\n", divisor,
+                    1'193'182.0 / divisor, lum::LevelDbfs(&wav.samples[from], n),
+                    20 * std::log10(peak));
+      }
+      continue;
+    }
+    const double f0 = 1'193'182.0 / divisor;
+    const auto floor = lum::MeasureAliasFloor(&wav.samples[from], n, wav.sample_rate, f0);
+    std::printf(" %7u   %12.1f   %16.2f   %15.1f   %7.1f\n", divisor, f0, floor.fundamental_dbfs,
+                floor.spur_dbc, floor.spur_hz);
+  }
+  if (argc <= 1) std::filesystem::remove(path);
+  return 0;
+}

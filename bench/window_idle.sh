@@ -6,7 +6,7 @@
 #   bench/window_idle.sh [path/to/luminota] [seconds]
 set -euo pipefail
 binary=${1:-build/release/src/luminota}
-seconds=${2:-5}
+seconds=${2:-10}
 [ -x "$binary" ] || { echo "window_idle: no program at $binary" >&2; exit 2; }
 binary=$(realpath "$binary")
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/console_outputs.h"
 #include "host/headless/virtual_clock.h"
 #include "host/host.h"
 #include "host/scripted_keyboard.h"
@@ -30,9 +31,9 @@ class HeadlessHost : public Host {
   Keyboard& keyboard() override { return keyboard_; }
   MachineClock& clock() override { return clock_; }
   void Beep() override { ++beeps_; }
-  void ConsoleWrote(uint8_t cp437) override;
-  bool StdoutRedirected() const override { return stdout_ != nullptr; }
-  void WriteRedirected(uint8_t cp437) override;
+  void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
+  bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
+  void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
   void KeyWaitBegins() override {
     if (on_key_wait_) on_key_wait_();
   }
@@ -48,8 +49,7 @@ class HeadlessHost : public Host {
   ScriptedKeyboard keyboard_;
   std::filesystem::path root_;
   std::string adapter_;
-  FILE* transcript_ = nullptr;
-  FILE* stdout_ = nullptr;
+  ConsoleOutputs outputs_;
   int beeps_ = 0;
   std::function<void()> on_key_wait_;
 };

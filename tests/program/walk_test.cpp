@@ -125,7 +125,9 @@ TEST(Walk, GaussianRhythmOfAUniformTileGivesTheSpreadOfItsColours) {
     w.Paint([](int, int) { return 3; });
     w.Play(c.letters, 0);
     EXPECT_NEAR(w.Tile(1).duration, c.units, 1e-4) << c.letters;
-    if (c.letters[4] == 'L') EXPECT_EQ(w.Tile(1).frequency, c.frequency);
+    if (c.letters[4] == 'L') {
+      EXPECT_EQ(w.Tile(1).frequency, c.frequency);
+    }
   }
 }
 

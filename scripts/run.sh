@@ -1,8 +1,36 @@
 #!/usr/bin/env bash
-# Builds the program and runs it. Extra arguments go to luminota.
+# Installs what is needed, builds, and plays the bundled example picture in
+# the window (its key script plays first, then the keyboard is yours). With
+# no display it renders the same run headless into build/example-run/.
+# Extra arguments go to luminota.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-exec build/release/src/luminota "$@"
+
+bin=build/release/src/luminota
+example=build/release/examples
+script=examples/tour.keys
+
+headless() {
+  out=build/example-run
+  mkdir -p "$out"
+  echo "run: no display: rendering the example headless into $out/"
+  "$bin" --headless --dir "$example" --keys "$script" --wav "$out/tour.wav" \
+    --midi "$out/tour.mid" --tone-log "$out/tones.csv" --snapshot-dir "$out/shots" \
+    --transcript "$out/transcript.txt" "$@"
+  echo "run: wrote $out/tour.wav, tour.mid, tones.csv, transcript.txt and shots/"
+}
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  headless "$@"
+  exit
+fi
+status=0
+"$bin" --dir "$example" --keys "$script" "$@" || status=$?
+if [ "$status" -eq 2 ]; then
+  headless "$@"
+  exit
+fi
+exit "$status"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the release build, then the
-# AddressSanitizer+UndefinedBehaviorSanitizer build. Fails on any failure.
+# Builds and runs the whole test suite: the release build, the
+# AddressSanitizer+UndefinedBehaviorSanitizer build, the threaded parts (the
+# window, its timer thread and audio) under ThreadSanitizer, and the fuzzer.
+# Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +13,8 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== tsan (threaded tests) =="
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame"
 scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

@@ -1,5 +1,7 @@
 #include "image/memory_image_bytes.h"
 
+#include <algorithm>
+
 #include "image/tool_error.h"
 #include "picture/memory_image.h"
 
@@ -15,8 +17,9 @@ std::vector<uint8_t> PackMemoryImage(const MemoryImage& image) {
   header.offset = image.offset;
   header.length = static_cast<uint16_t>(image.data.size());
   const auto packed = header.Pack();
-  std::vector<uint8_t> out(packed.begin(), packed.end());
-  out.insert(out.end(), image.data.begin(), image.data.end());
+  std::vector<uint8_t> out(packed.size() + image.data.size());
+  std::copy(packed.begin(), packed.end(), out.begin());
+  std::copy(image.data.begin(), image.data.end(), out.begin() + packed.size());
   return out;
 }
 

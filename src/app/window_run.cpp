@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/launch.h"
 #include "app/run_machine.h"
+#include "app/snapshots.h"
 
 #ifdef LUMINOTA_WINDOW
 #include "host/sdl/desktop_window.h"
@@ -47,6 +49,12 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   Services services(host);
   services.tone.AddSpeakerSink(&host.speaker().timeline);
   tone_outputs.AttachTo(services.tone);
+  std::optional<Snapshots> snapshots;
+  if (!options.snapshot_dir.empty()) {
+    snapshots.emplace(options.snapshot_dir, services.display);
+    host.OnKeyWait([&] { snapshots->Take("key"); });
+    services.ending.RegisterCleanUp(CleanUpStep::kLastLook, [&] { snapshots->Take("end"); });
+  }
   host.StartMachine();
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.

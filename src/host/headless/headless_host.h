@@ -34,15 +34,10 @@ class HeadlessHost : public Host {
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
   bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
-  void KeyWaitBegins() override {
-    if (on_key_wait_) on_key_wait_();
-  }
   std::filesystem::path DriveRoot() const override { return root_; }
   std::string Adapter() const override { return adapter_; }
 
   int beeps() const { return beeps_; }
-  // Called each time the program waits for a key (snapshots).
-  void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
 
  private:
   VirtualClock clock_;
@@ -51,7 +46,6 @@ class HeadlessHost : public Host {
   std::string adapter_;
   ConsoleOutputs outputs_;
   int beeps_ = 0;
-  std::function<void()> on_key_wait_;
 };
 
 }  // namespace lum

@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "program/settings_answers.h"
+
 namespace lum {
 namespace {
 
-SettingsAnswers Answers(const char* letters, Single silence = 0) {
-  SettingsAnswers a;
-  a.silence = silence;
-  a.start_row = Bytes(1, letters[0]);
-  a.start_column = Bytes(1, letters[1]);
-  a.tile_size = Bytes(1, letters[2]);
-  a.scan_order = Bytes(1, letters[3]);
-  a.band = Bytes(1, letters[4]);
-  a.rhythm = Bytes(1, letters[5]);
-  return a;
-}
+using test::Answers;
 
 TEST(DeriveSoundSettings, RangesTilesAndAxesFollowTheAnswers) {
   const PictureGeometry mode13 = ComputeGeometry(13);

@@ -10,6 +10,7 @@
 #include "host/key_script.h"
 #include "program/geometry.h"
 #include "program/services.h"
+#include "program/settings_answers.h"
 #include "program/sound_settings.h"
 #include "program/walk.h"
 #include "runtime/tone/tone_call.h"
@@ -42,15 +43,7 @@ struct Walk {
         s->display.PlotPoint(x, y, static_cast<int16_t>(colour(x, y)));
   }
   SoundSettings Settings(const char* letters, Single silence) const {
-    SettingsAnswers a;
-    a.silence = silence;
-    a.start_row = Bytes(1, letters[0]);
-    a.start_column = Bytes(1, letters[1]);
-    a.tile_size = Bytes(1, letters[2]);
-    a.scan_order = Bytes(1, letters[3]);
-    a.band = Bytes(1, letters[4]);
-    a.rhythm = Bytes(1, letters[5]);
-    return DeriveSoundSettings(geometry, a);
+    return DeriveSoundSettings(geometry, test::Answers(letters, silence));
   }
   void Play(const char* letters, Single silence) {
     PlayPicture(*s, geometry, Settings(letters, silence), controls);

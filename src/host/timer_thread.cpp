@@ -57,9 +57,15 @@ uint64_t TimerThreadClock::TargetTick() const {
 }
 
 // How long until the next tick is due; a device position moves in steps, so
-// never more than one tick's time.
+// never more than one tick's time while the program waits on the clock.
+// With nobody waiting, the ticks may come in bursts a quarter of the lead
+// apart: they still run before the device needs their sound, and an idle
+// program costs next to nothing.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
   const uint64_t tick_ns = kClocksPerTick * 1'000'000'000ull / kInputHz;
+  const uint32_t rate = position_ ? position_->SampleRate() : 48'000;
+  const auto idle_ns = static_cast<int64_t>(lead_frames_ * 1'000'000'000ull / rate / 4);
+  const int64_t longest = waiters_.empty() ? std::max<int64_t>(idle_ns, tick_ns) : tick_ns;
   const auto next_clock = static_cast<unsigned __int128>(Now() + 1) * kClocksPerTick;
   int64_t ns = 0;
   if (!position_) {
@@ -67,12 +73,12 @@ std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
     ns = due -
          std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
   } else {
-    const uint32_t rate = position_->SampleRate();
     const auto due_frames = static_cast<int64_t>(next_clock * rate / kInputHz);
     const auto at = static_cast<int64_t>(position_->FramesPlayed() + lead_frames_);
     ns = (due_frames - at) * 1'000'000'000ll / rate;
   }
-  return nanoseconds(std::clamp<int64_t>(ns, 50'000, static_cast<int64_t>(tick_ns)));
+  if (waiters_.empty()) ns = std::max(ns, idle_ns);
+  return nanoseconds(std::clamp<int64_t>(ns, 50'000, longest));
 }
 
 void TimerThreadClock::RunTick() {
@@ -105,6 +111,7 @@ void TimerThreadClock::WaitUntil(const std::function<bool()>& done) {
   if (done()) return;
   Waiter waiter{&done};
   waiters_.push_back(&waiter);
+  wake_.notify_one();  // from now on the ticks come one by one
   ticked_.wait(guard, [&] { return waiter.satisfied || stop_; });
   waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
   if (!waiter.satisfied) throw HostShutdown{stop_code_, ""};

@@ -16,5 +16,9 @@ done
 echo "== tsan (threaded tests) =="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame"
+# The comparison of a windowed run's tone log with a headless one needs the
+# program to read a tile within a tick of real time, which the sanitizer's
+# slowdown forbids; it runs in the two builds above.
+ctest --preset tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame" \
+  -E "WindowSound.ThePlayedSamplesAreTheHeadlessWav"
 scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

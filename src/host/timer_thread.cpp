@@ -58,13 +58,13 @@ uint64_t TimerThreadClock::TargetTick() const {
 
 // How long until the next tick is due; a device position moves in steps, so
 // never more than one tick's time while the program waits on the clock.
-// With nobody waiting, the ticks may come in bursts a quarter of the lead
+// With nobody waiting, the ticks may come in bursts an eighth of the lead
 // apart: they still run before the device needs their sound, and an idle
 // program costs next to nothing.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
   const uint64_t tick_ns = kClocksPerTick * 1'000'000'000ull / kInputHz;
   const uint32_t rate = position_ ? position_->SampleRate() : 48'000;
-  const auto idle_ns = static_cast<int64_t>(lead_frames_ * 1'000'000'000ull / rate / 4);
+  const auto idle_ns = static_cast<int64_t>(lead_frames_ * 1'000'000'000ull / rate / 8);
   const int64_t longest = waiters_.empty() ? std::max<int64_t>(idle_ns, tick_ns) : tick_ns;
   const auto next_clock = static_cast<unsigned __int128>(Now() + 1) * kClocksPerTick;
   int64_t ns = 0;

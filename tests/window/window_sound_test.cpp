@@ -34,14 +34,34 @@ std::vector<float> WavSamples(const std::filesystem::path& path) {
   return FloatSamples(bytes.substr(data + 8));
 }
 
-// The tick of the first tone call: where the walk began.
-uint64_t FirstCallTick(const std::filesystem::path& tone_log) {
+// The tick of the first tile's tone: where the walk's sound begins. (The
+// silence before it comes a little earlier in the window, where the program
+// takes real time to read the first tile; headless it takes none.)
+uint64_t FirstToneTick(const std::filesystem::path& tone_log) {
   std::istringstream rows(test::ReadFile(tone_log));
-  std::string header, row;
+  std::string header, silence, row;
   std::getline(rows, header);
+  std::getline(rows, silence);
   std::getline(rows, row);
   const size_t comma = row.find(',');
   return std::stoull(row.substr(comma + 1));
+}
+
+// The tone log from the first tile on, without the ticks at which the calls
+// returned: in the window a call may find the tone before it still sounding
+// or already begun, as the program's real time goes; what is queued, and so
+// what is heard, is the same.
+std::string TonesOfTheTiles(const std::filesystem::path& tone_log) {
+  std::istringstream rows(test::ReadFile(tone_log));
+  std::string row, out;
+  std::getline(rows, row);  // the header
+  std::getline(rows, row);  // the silence before the walk
+  while (std::getline(rows, row)) {
+    const size_t first = row.find(',');
+    const size_t second = row.find(',', first + 1);
+    out += row.substr(0, first) + row.substr(second) + "\n";
+  }
+  return out;
 }
 
 class WindowSound : public ::testing::Test {
@@ -71,7 +91,7 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
   }
   // In the window the walk began when the keys before it had been read in
   // real time; the headless run waits just as long for its last key.
-  const uint64_t walk_tick = FirstCallTick(dir_ / "window.csv");
+  const uint64_t walk_tick = FirstToneTick(dir_ / "window.csv");
   char wait[64];
   std::snprintf(wait, sizeof wait, "{wait %.9f}", walk_tick * 2048.0 / 1193182.0);
   std::string keys = kToTheWalk;
@@ -82,7 +102,7 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
       {"--headless", "--type", keys + rest, "--wav", "h.wav", "--wav-float", "--tone-log", "h.csv"},
       headless.path());
   ASSERT_EQ(h.exit_code, 0) << h.stderr_text;
-  EXPECT_EQ(test::ReadFile(dir_ / "window.csv"), test::ReadFile(headless / "h.csv"));
+  EXPECT_EQ(TonesOfTheTiles(dir_ / "window.csv"), TonesOfTheTiles(headless / "h.csv"));
 
   const auto expected = WavSamples(headless / "h.wav");
   const auto recorded = WavSamples(dir_ / "window.wav");

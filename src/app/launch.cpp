@@ -14,8 +14,11 @@ namespace lum {
 std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options) {
   std::vector<ScriptedKey> script;
   for (const auto& file : options.key_files) {
+    std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw OptionError("cannot read the key script " + file);
+    if (!in || std::filesystem::is_directory(file, ec)) {
+      throw OptionError("cannot read the key script " + file);
+    }
     std::stringstream text;
     text << in.rdbuf();
     if (in.bad()) throw OptionError("cannot read the key script " + file);

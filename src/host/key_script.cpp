@@ -79,7 +79,13 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view s, bool line_end_is_ent
     const auto cp = DecodeUtf8(s, pos);
     if (!cp) Fail(line, column, "not valid UTF-8");
     const auto byte = UnicodeToCp437(*cp);
-    if (!byte || (*cp < 0x20 && *cp != '\t')) {
+    if (*cp < 0x20 && *cp != '\t') {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
+      Fail(line, column, std::string("control character ") + hex +
+                             " cannot be typed as it stands (write it as {Ctrl+...})");
+    }
+    if (!byte) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
       Fail(line, column, std::string("character ") + hex + " (" +

@@ -12,6 +12,8 @@ using test::RunLuminota;
 TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
   test::TempDir dir;
   test::WriteFile(dir / "euro.keys", "13\n\xE2\x82\xAC");
+  test::WriteFile(dir / "control.keys", "1\x05");
+  std::filesystem::create_directories(dir / "folder.keys");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -22,6 +24,10 @@ TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
       {{"--headless", "--keys", "euro.keys"},
        "luminota: key script euro.keys, line 2, column 1: character U+20AC (\xE2\x82\xAC) is not in "
        "code page 437\n"},
+      {{"--headless", "--keys", "folder.keys"}, "luminota: cannot read the key script folder.keys\n"},
+      {{"--headless", "--keys", "control.keys"},
+       "luminota: key script control.keys, line 1, column 2: control character U+0005 cannot be "
+       "typed as it stands (write it as {Ctrl+...})\n"},
       {{"--headless", "--type", "{Nope}"}, "luminota: --type, line 1, column 1: unknown key {Nope}\n"},
       {{"--headless", "--scale", "0"}, "luminota: --scale takes a whole number from 1 to 16, not '0'\n"},
       {{"--headless", "--keys"}, "luminota: --keys needs a value\n"},

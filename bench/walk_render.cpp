@@ -74,8 +74,8 @@ int main() {
   std::printf("walk render:  %8.1f s of audio in %6.3f s CPU = %8.0f s of audio per CPU second\n",
               audio_s, cpu_s, audio_s / cpu_s);
 
-  const std::string sox = "sox -n -r 48000 -b 16 -c 1 " + (dir / "sox.wav").string() +
-                          " synth " + std::to_string(audio_s) + " square 440 2>/dev/null";
+  const std::string sox = "sox -n -r 48000 -b 16 -c 1 " + (dir / "sox.wav").string() + " synth " +
+                          std::to_string(audio_s) + " square 440 2>/dev/null";
   const double before = ChildCpuSeconds();
   if (std::system(sox.c_str()) == 0) {
     const double sox_s = ChildCpuSeconds() - before;

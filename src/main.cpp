@@ -1,3 +1,5 @@
 #include "app/launch.h"
 
-int main(int argc, char** argv) { return lum::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return lum::Main(argc, argv);
+}

@@ -21,8 +21,8 @@ double ParseReal(const std::string& option, const std::string& value, double lo,
   char* end = nullptr;
   const double v = std::strtod(value.c_str(), &end);
   if (value.empty() || *end != '\0' || !(v >= lo && v <= hi)) {
-    throw OptionError(option + " takes a number from " + std::to_string(lo).substr(0, 3) +
-                      " to " + std::to_string(hi).substr(0, 3) + ", not '" + value + "'");
+    throw OptionError(option + " takes a number from " + std::to_string(lo).substr(0, 3) + " to " +
+                      std::to_string(hi).substr(0, 3) + ", not '" + value + "'");
   }
   return v;
 }
@@ -79,10 +79,12 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
          o.adapter = v;
        }},
   };
-  const std::map<std::string, bool*> flags = {
-      {"--headless", &o.headless}, {"--wav-float", &o.wav_float},
-      {"--fullscreen", &o.fullscreen}, {"--help", &o.help},
-      {"-h", &o.help}, {"--version", &o.version}};
+  const std::map<std::string, bool*> flags = {{"--headless", &o.headless},
+                                              {"--wav-float", &o.wav_float},
+                                              {"--fullscreen", &o.fullscreen},
+                                              {"--help", &o.help},
+                                              {"-h", &o.help},
+                                              {"--version", &o.version}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];

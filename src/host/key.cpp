@@ -11,19 +11,21 @@ namespace {
 // Scan codes of the PC keyboard (US layout) for the characters 0x20..0x7E.
 // Index: character - 0x20.
 constexpr uint8_t kCharScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C,
-    0x34, 0x35,                                                  // space ! " # $ % & ' ( ) * + , - . /
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33,
+    0x0C, 0x34, 0x35,  // space ! " # $ % & ' ( ) * + , - . /
     0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,  // 0-9
     0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                    // : ; < = > ? @
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // A-Z
-    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                          // [ \ ] ^ _ `
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                            // [ \ ] ^ _ `
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // a-z
-    0x1A, 0x2B, 0x1B, 0x29,                                                      // { | } ~
+    0x1A, 0x2B, 0x1B, 0x29,                                                        // { | } ~
 };
 
-uint8_t LetterScan(char upper) { return kCharScan[upper - 0x20]; }
+uint8_t LetterScan(char upper) {
+  return kCharScan[upper - 0x20];
+}
 
 struct Named {
   uint8_t plain_scan;  // the key alone: character 0 (or its own character)
@@ -53,8 +55,7 @@ const std::map<std::string, Named>& SpecialKeys() {
     k["del"] = {0x53, 0, 0x53, 0x93, 0xA3};
     for (int f = 1; f <= 10; ++f) {
       k["f" + std::to_string(f)] = {static_cast<uint8_t>(0x3A + f), 0,
-                                    static_cast<uint8_t>(0x53 + f),
-                                    static_cast<uint8_t>(0x5D + f),
+                                    static_cast<uint8_t>(0x53 + f), static_cast<uint8_t>(0x5D + f),
                                     static_cast<uint8_t>(0x67 + f)};
     }
     k["f11"] = {0x85, 0, 0x87, 0x89, 0x8B};
@@ -134,7 +135,10 @@ std::optional<Key> KeyFromName(std::string_view name) {
       return Key{n.plain_ascii, n.plain_scan};
     }
     if (n.plain_ascii != 0 && alt) return Key{0, n.alt_scan};
-    const uint8_t scan = shift ? n.shift_scan : ctrl ? n.ctrl_scan : alt ? n.alt_scan : n.plain_scan;
+    const uint8_t scan = shift  ? n.shift_scan
+                         : ctrl ? n.ctrl_scan
+                         : alt  ? n.alt_scan
+                                : n.plain_scan;
     return Key{0, scan};
   }
 
@@ -146,13 +150,23 @@ std::optional<Key> KeyFromName(std::string_view name) {
       return Key{static_cast<uint8_t>(c - 'a' + 1), LetterScan(upper)};
     }
     switch (c) {
-      case '2': case '@': return Key{0, 0x03};
-      case '[': return Key{27, 0x1A};
-      case '\\': return Key{28, 0x2B};
-      case ']': return Key{29, 0x1B};
-      case '6': case '^': return Key{30, 0x07};
-      case '-': case '_': return Key{31, 0x0C};
-      default: return std::nullopt;
+      case '2':
+      case '@':
+        return Key{0, 0x03};
+      case '[':
+        return Key{27, 0x1A};
+      case '\\':
+        return Key{28, 0x2B};
+      case ']':
+        return Key{29, 0x1B};
+      case '6':
+      case '^':
+        return Key{30, 0x07};
+      case '-':
+      case '_':
+        return Key{31, 0x0C};
+      default:
+        return std::nullopt;
     }
   }
   if (alt) {

@@ -82,15 +82,16 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view s, bool line_end_is_ent
     if (*cp < 0x20 && *cp != '\t') {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
-      Fail(line, column, std::string("control character ") + hex +
-                             " cannot be typed as it stands (write it as {Ctrl+...})");
+      Fail(line, column,
+           std::string("control character ") + hex +
+               " cannot be typed as it stands (write it as {Ctrl+...})");
     }
     if (!byte) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
-      Fail(line, column, std::string("character ") + hex + " (" +
-                             std::string(s.substr(start, pos - start)) +
-                             ") is not in code page 437");
+      Fail(line, column,
+           std::string("character ") + hex + " (" + std::string(s.substr(start, pos - start)) +
+               ") is not in code page 437");
     }
     if (*cp == '\t') {
       add(*KeyFromName("Tab"));

@@ -39,6 +39,8 @@ std::optional<Key> KeyboardBuffer::WaitTake(const bool& stop) {
   return key;
 }
 
-void KeyboardBuffer::Notify() { ready_.notify_all(); }
+void KeyboardBuffer::Notify() {
+  ready_.notify_all();
+}
 
 }  // namespace lum

@@ -2,11 +2,12 @@
 
 namespace lum {
 
-ScriptedKeyboard::ScriptedKeyboard(MachineClock& clock, std::vector<ScriptedKey> script,
-                                   bool live)
+ScriptedKeyboard::ScriptedKeyboard(MachineClock& clock, std::vector<ScriptedKey> script, bool live)
     : clock_(clock), script_(std::move(script)), live_(live) {}
 
-bool ScriptedKeyboard::ScriptDone() const { return next_ >= script_.size(); }
+bool ScriptedKeyboard::ScriptDone() const {
+  return next_ >= script_.size();
+}
 
 void ScriptedKeyboard::FeedDueKey() {
   if (ScriptDone() || !buffer_.Empty()) return;
@@ -43,9 +44,13 @@ Key ScriptedKeyboard::WaitKey() {
   }
 }
 
-void ScriptedKeyboard::Flush() { buffer_.Clear(); }
+void ScriptedKeyboard::Flush() {
+  buffer_.Clear();
+}
 
-bool ScriptedKeyboard::Push(Key key) { return buffer_.Push(key); }
+bool ScriptedKeyboard::Push(Key key) {
+  return buffer_.Push(key);
+}
 
 void ScriptedKeyboard::Shutdown(int exit_code) {
   {

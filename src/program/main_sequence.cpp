@@ -99,7 +99,8 @@ void RunProgram(Services& s) {
   // 8. The mode, rounded ties to even; setting it clears the screen.
   trap.Statement(at::kSetMode, [&] { s.display.SetScreenMode(ToInteger(g.ScreenMode)); });
   // 9. The picture is a memory image of display memory: it shows as it loads.
-  trap.Statement(at::kLoadPicture, [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), picture_file); });
+  trap.Statement(at::kLoadPicture,
+                 [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), picture_file); });
   // 10. The first capture.
   trap.Statement(at::kDefaultSegment1, [&] { s.memory.SetMemorySegment(); });
   trap.Statement(at::kFirstCapture, [&] { CaptureScreen(s, g); });
@@ -131,7 +132,8 @@ void RunProgram(Services& s) {
   // 17. The picture again, from the copy on disk.
   trap.Statement(at::kReloadClear, [&] { s.display.ClearScreen(-1); });
   trap.Statement(at::kArraySegment2, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
-  trap.Statement(at::kReloadCopy, [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), copy_file, 0, 1); });
+  trap.Statement(at::kReloadCopy,
+                 [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), copy_file, 0, 1); });
   trap.Statement(at::kDefaultSegment3, [&] { s.memory.SetMemorySegment(); });
   PasteOnClearedScreen(s, at::kPasteClear);
   // 18.

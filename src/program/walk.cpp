@@ -72,9 +72,8 @@ void PlayPicture(Services& s, const PictureGeometry& g, const SoundSettings& st,
                 t.PrevColour = 0;
                 t.PitchSum = 0;
                 t.Sweep = 1;
-                t.NoteTicks = Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile *
-                                               outer_tile,
-                                           8));
+                t.NoteTicks = Store(
+                    Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8));
               });
               // 2. Its pixels along the serpentine path.
               CountedLoop(
@@ -83,8 +82,7 @@ void PlayPicture(Services& s, const PictureGeometry& g, const SoundSettings& st,
                   [&] {
                     CountedLoop(
                         trap, at::kSweepLoop, q, [&] { return Extended{TileOuter}; },
-                        [&] { return (outer_tile - 1) * dO() + TileOuter; },
-                        [&] { return dO(); },
+                        [&] { return (outer_tile - 1) * dO() + TileOuter; }, [&] { return dO(); },
                         [&] {
                           trap.Statement(at::kPathPosition, [&] {
                             if (t.Sweep >= 0) {
@@ -166,9 +164,9 @@ void PlayPicture(Services& s, const PictureGeometry& g, const SoundSettings& st,
             });
         // A rest between tile rows.
         trap.Statement(at::kRowRest, [&] {
-          s.tone.PlayTone(32767, Store(Divide(Extended{g.WidthFactor} * pc.NoteScale *
-                                                  inner_tile * outer_tile,
-                                              8)));
+          s.tone.PlayTone(
+              32767,
+              Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8)));
         });
       });
 }

@@ -30,9 +30,8 @@ TEST(Snapshots, TheSettingsHeadingShowsOnTheGraphicsScreen) {
   test::WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x; }));
   const auto shots = dir / "shots";
   // Mode 13, the two key waits; the run ends at the silence question.
-  const auto r = test::RunLuminota({"--headless", "--type", "13\nkk", "--snapshot-dir",
-                                    shots.string()},
-                                   dir.path());
+  const auto r = test::RunLuminota(
+      {"--headless", "--type", "13\nkk", "--snapshot-dir", shots.string()}, dir.path());
   ASSERT_EQ(r.exit_code, 3) << r.stderr_text;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(shots)) files.push_back(e.path());

@@ -120,7 +120,8 @@ TEST(Trap, NonTrappableConditionsEndTheRunEvenWhenArmed) {
     after = true;
   });
   EXPECT_FALSE(after);
-  EXPECT_EQ(m.Row(2), "Spazio stack esaurito nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:0007");
+  EXPECT_EQ(m.Row(2),
+            "Spazio stack esaurito nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:0007");
 }
 
 TEST(Ending, RunsTheCleanUpInItsOrderAroundTheExitPrompt) {

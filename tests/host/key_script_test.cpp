@@ -20,20 +20,20 @@ TEST(KeyScript, NamedKeysGiveTheirBiosCodes) {
     Key key;
   };
   const Case cases[] = {
-      {"{Enter}", {13, 0x1C}},        {"{Esc}", {27, 0x01}},        {"{Tab}", {9, 0x0F}},
-      {"{Backspace}", {8, 0x0E}},     {"{Del}", {0, 0x53}},         {"{Ins}", {0, 0x52}},
-      {"{Home}", {0, 0x47}},          {"{End}", {0, 0x4F}},         {"{PgUp}", {0, 0x49}},
-      {"{PgDn}", {0, 0x51}},          {"{Up}", {0, 0x48}},          {"{Down}", {0, 0x50}},
-      {"{Left}", {0, 0x4B}},          {"{Right}", {0, 0x4D}},       {"{F1}", {0, 59}},
-      {"{F10}", {0, 0x44}},           {"{F11}", {0, 0x85}},         {"{F12}", {0, 0x86}},
-      {"{Shift+F1}", {0, 0x54}},      {"{Ctrl+F1}", {0, 0x5E}},     {"{Alt+F1}", {0, 0x68}},
-      {"{Ctrl+Left}", {0, 0x73}},     {"{Ctrl+Right}", {0, 0x74}},  {"{Ctrl+Home}", {0, 0x77}},
-      {"{Ctrl+End}", {0, 0x75}},      {"{Ctrl+PgUp}", {0, 0x84}},   {"{Ctrl+PgDn}", {0, 0x76}},
-      {"{Ctrl+C}", {3, 0x2E}},        {"{Ctrl+Break}", {0, 0}},     {"{Alt+X}", {0, 0x2D}},
-      {"{Alt+1}", {0, 0x78}},         {"{Alt+-}", {0, 0x82}},       {"{Alt+=}", {0, 0x83}},
-      {"{Shift+Tab}", {0, 0x0F}},     {"{Ctrl+2}", {0, 0x03}},      {"{Grey+Up}", {0xE0, 0x48}},
-      {"{Grey+Del}", {0xE0, 0x53}},   {"{Ctrl+]}", {29, 0x1B}},     {"{Ctrl+\\}", {28, 0x2B}},
-      {"{Ctrl+Up}", {0, 0x8D}},       {"{Ctrl+PrtSc}", {0, 0x72}},  {"{ctrl+t}", {20, 0x14}},
+      {"{Enter}", {13, 0x1C}},      {"{Esc}", {27, 0x01}},       {"{Tab}", {9, 0x0F}},
+      {"{Backspace}", {8, 0x0E}},   {"{Del}", {0, 0x53}},        {"{Ins}", {0, 0x52}},
+      {"{Home}", {0, 0x47}},        {"{End}", {0, 0x4F}},        {"{PgUp}", {0, 0x49}},
+      {"{PgDn}", {0, 0x51}},        {"{Up}", {0, 0x48}},         {"{Down}", {0, 0x50}},
+      {"{Left}", {0, 0x4B}},        {"{Right}", {0, 0x4D}},      {"{F1}", {0, 59}},
+      {"{F10}", {0, 0x44}},         {"{F11}", {0, 0x85}},        {"{F12}", {0, 0x86}},
+      {"{Shift+F1}", {0, 0x54}},    {"{Ctrl+F1}", {0, 0x5E}},    {"{Alt+F1}", {0, 0x68}},
+      {"{Ctrl+Left}", {0, 0x73}},   {"{Ctrl+Right}", {0, 0x74}}, {"{Ctrl+Home}", {0, 0x77}},
+      {"{Ctrl+End}", {0, 0x75}},    {"{Ctrl+PgUp}", {0, 0x84}},  {"{Ctrl+PgDn}", {0, 0x76}},
+      {"{Ctrl+C}", {3, 0x2E}},      {"{Ctrl+Break}", {0, 0}},    {"{Alt+X}", {0, 0x2D}},
+      {"{Alt+1}", {0, 0x78}},       {"{Alt+-}", {0, 0x82}},      {"{Alt+=}", {0, 0x83}},
+      {"{Shift+Tab}", {0, 0x0F}},   {"{Ctrl+2}", {0, 0x03}},     {"{Grey+Up}", {0xE0, 0x48}},
+      {"{Grey+Del}", {0xE0, 0x53}}, {"{Ctrl+]}", {29, 0x1B}},    {"{Ctrl+\\}", {28, 0x2B}},
+      {"{Ctrl+Up}", {0, 0x8D}},     {"{Ctrl+PrtSc}", {0, 0x72}}, {"{ctrl+t}", {20, 0x14}},
   };
   for (const auto& c : cases) {
     const auto keys = Keys(c.script);

@@ -27,9 +27,10 @@ TEST(ToInteger, RoundsTiesToEvenAndRaisesOverflowOutsideRange) {
     Extended in;
     int out;
   };
-  const Case cases[] = {{2.5L, 2},     {3.5L, 4},        {-2.5L, -2},      {0.5L, 0},
-                        {1.5L, 2},     {-0.5L, 0},       {32767.0L, 32767}, {32767.4L, 32767},
-                        {-32768.0L, -32768}, {-32768.5L, -32768}, {7.5L, 8},  {8.5L, 8}};
+  const Case cases[] = {{2.5L, 2},           {3.5L, 4},         {-2.5L, -2},
+                        {0.5L, 0},           {1.5L, 2},         {-0.5L, 0},
+                        {32767.0L, 32767},   {32767.4L, 32767}, {-32768.0L, -32768},
+                        {-32768.5L, -32768}, {7.5L, 8},         {8.5L, 8}};
   for (const auto& c : cases) EXPECT_EQ(ToInteger(c.in), c.out) << static_cast<double>(c.in);
   for (Extended bad : {32767.5L, 32768.0L, -32769.0L, 1e10L}) {
     EXPECT_EQ(ErrorOf([&] { ToInteger(bad); }), 6) << static_cast<double>(bad);

@@ -1,5 +1,7 @@
 // The walk over the picture, on the headless machine: what each tile plays,
 // what it repaints, and what the error trap does with the faults of a walk.
+#include "program/walk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "program/services.h"
 #include "program/settings_answers.h"
 #include "program/sound_settings.h"
-#include "program/walk.h"
 #include "runtime/tone/tone_call.h"
 #include "support/test_support.h"
 
@@ -63,7 +64,9 @@ struct Walk {
   CallLog log;
 };
 
-TEST(Walk, BaseFrequencyIsThePublishedSingle) { EXPECT_EQ(ComputeBaseFrequency(), 3.2445731f); }
+TEST(Walk, BaseFrequencyIsThePublishedSingle) {
+  EXPECT_EQ(ComputeBaseFrequency(), 3.2445731f);
+}
 
 TEST(Walk, AUniformTileOfTheSilenceColourPlaysTenPlusCUnitsAt104Hz) {
   for (const int c : {0, 7}) {
@@ -181,10 +184,10 @@ TEST(Walk, TileExtentsFollowTheStartAndTheScanOrder) {
     int x0, x1, y0, y1;
   };
   const Case cases[] = {
-      {13, "ASARRS", 0, 7, 0, 9},       // top left, rows, wide
+      {13, "ASARRS", 0, 7, 0, 9},         // top left, rows, wide
       {1, "BDARRS", 312, 319, 190, 199},  // bottom right, rows
-      {13, "ADACRS", 312, 319, 0, 9},   // columns from the right: 8 columns, 10 rows
-      {13, "ASLCRS", 0, 7, 0, 4},       // columns, limited tiles
+      {13, "ADACRS", 312, 319, 0, 9},     // columns from the right: 8 columns, 10 rows
+      {13, "ASLCRS", 0, 7, 0, 4},         // columns, limited tiles
   };
   for (const auto& c : cases) {
     const auto repainted = RepaintedAfterFirstTile(c.mode, c.letters);

@@ -20,18 +20,24 @@ TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
   };
   const Case cases[] = {
       {{"--headless", "--frobnicate"}, "luminota: unknown option '--frobnicate' (see --help)\n"},
-      {{"--headless", "--keys", "missing.keys"}, "luminota: cannot read the key script missing.keys\n"},
+      {{"--headless", "--keys", "missing.keys"},
+       "luminota: cannot read the key script missing.keys\n"},
       {{"--headless", "--keys", "euro.keys"},
-       "luminota: key script euro.keys, line 2, column 1: character U+20AC (\xE2\x82\xAC) is not in "
+       "luminota: key script euro.keys, line 2, column 1: character U+20AC (\xE2\x82\xAC) is not "
+       "in "
        "code page 437\n"},
-      {{"--headless", "--keys", "folder.keys"}, "luminota: cannot read the key script folder.keys\n"},
+      {{"--headless", "--keys", "folder.keys"},
+       "luminota: cannot read the key script folder.keys\n"},
       {{"--headless", "--keys", "control.keys"},
        "luminota: key script control.keys, line 1, column 2: control character U+0005 cannot be "
        "typed as it stands (write it as {Ctrl+...})\n"},
-      {{"--headless", "--type", "{Nope}"}, "luminota: --type, line 1, column 1: unknown key {Nope}\n"},
-      {{"--headless", "--scale", "0"}, "luminota: --scale takes a whole number from 1 to 16, not '0'\n"},
+      {{"--headless", "--type", "{Nope}"},
+       "luminota: --type, line 1, column 1: unknown key {Nope}\n"},
+      {{"--headless", "--scale", "0"},
+       "luminota: --scale takes a whole number from 1 to 16, not '0'\n"},
       {{"--headless", "--keys"}, "luminota: --keys needs a value\n"},
-      {{"--headless", "--adapter", "hercules"}, "luminota: --adapter takes vga, ega or ega64, not 'hercules'\n"},
+      {{"--headless", "--adapter", "hercules"},
+       "luminota: --adapter takes vga, ega or ega64, not 'hercules'\n"},
   };
   for (const auto& c : cases) {
     const auto r = RunLuminota(c.args, dir.path());

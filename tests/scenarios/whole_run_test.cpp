@@ -36,10 +36,11 @@ Outputs RunWhole(const TempDir& dir, const std::string& keys) {
   const auto out = dir / "out";
   fs::remove_all(out);
   fs::create_directories(out);
-  const auto r = RunLuminota({"--headless", "--type", keys, "--transcript", (out / "t.txt").string(),
-                              "--tone-log", (out / "tones.csv").string(), "--wav",
-                              (out / "out.wav").string(), "--sample-rate", "8000", "--snapshot-dir", (out / "shots").string()},
-                             dir.path());
+  const auto r =
+      RunLuminota({"--headless", "--type", keys, "--transcript", (out / "t.txt").string(),
+                   "--tone-log", (out / "tones.csv").string(), "--wav", (out / "out.wav").string(),
+                   "--sample-rate", "8000", "--snapshot-dir", (out / "shots").string()},
+                  dir.path());
   Outputs o;
   o.exit_code = r.exit_code;
   o.stderr_text = r.stderr_text;

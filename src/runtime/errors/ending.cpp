@@ -22,7 +22,9 @@ Bytes ErrorReportText(const Bytes& message, uint16_t label, Location location) {
   return out;
 }
 
-Bytes StartUpReportText(const Bytes& message) { return kLineBreak + message + kLineBreak; }
+Bytes StartUpReportText(const Bytes& message) {
+  return kLineBreak + message + kLineBreak;
+}
 
 Bytes LowLevelReportText(const Bytes& code_line, const Bytes& description) {
   return kLineBreak + text::LowLevelFault() + code_line + kLineBreak + description + kLineBreak;

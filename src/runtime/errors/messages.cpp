@@ -40,7 +40,6 @@ const std::map<int, Bytes>& Table() {
   return table;
 }
 
-
 }  // namespace
 
 const Bytes& ErrorText(int number) {
@@ -51,10 +50,10 @@ const Bytes& ErrorText(int number) {
 }
 
 namespace text {
-#define LUM_TEXT(name, utf8)          \
-  const Bytes& name() {               \
+#define LUM_TEXT(name, utf8)            \
+  const Bytes& name() {                 \
     static const Bytes t = Cp437(utf8); \
-    return t;                         \
+    return t;                           \
   }
 LUM_TEXT(RedoEntry, "Ricominciare da capo")
 LUM_TEXT(ExitPrompt, "Premere un tasto per tornare al sistema")

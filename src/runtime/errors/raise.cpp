@@ -2,6 +2,8 @@
 
 namespace lum {
 
-void RaiseError(int number) { throw RunTimeError(number); }
+void RaiseError(int number) {
+  throw RunTimeError(number);
+}
 
 }  // namespace lum

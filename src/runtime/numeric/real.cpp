@@ -15,7 +15,9 @@ Single Store(Extended value) {
   return stored;
 }
 
-Extended RoundEven(Extended value) { return std::nearbyintl(value); }
+Extended RoundEven(Extended value) {
+  return std::nearbyintl(value);
+}
 
 int16_t ToInteger(Extended value) {
   if (std::isnan(value)) RaiseError(6);
@@ -32,7 +34,9 @@ uint16_t ToWord(Extended value) {
   return static_cast<uint16_t>(whole & 0xFFFF);
 }
 
-Extended Floor(Extended value) { return std::floor(value); }
+Extended Floor(Extended value) {
+  return std::floor(value);
+}
 
 Extended Sign(Extended value) {
   if (value > 0) return 1;
@@ -40,7 +44,9 @@ Extended Sign(Extended value) {
   return 0;
 }
 
-Extended Abs(Extended value) { return std::fabs(value); }
+Extended Abs(Extended value) {
+  return std::fabs(value);
+}
 
 Extended SquareRoot(Extended value) {
   if (value < 0) RaiseError(5);

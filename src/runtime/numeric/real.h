@@ -6,7 +6,7 @@
 
 namespace lum {
 
-using Single = float;       // what a variable holds
+using Single = float;          // what a variable holds
 using Extended = long double;  // what an expression is evaluated in
 
 // Rounds to single for storing; error 6 when the value is too large for a
@@ -24,7 +24,7 @@ uint16_t ToWord(Extended value);
 Extended RoundEven(Extended value);
 
 Extended Floor(Extended value);
-Extended Sign(Extended value);   // 1, 0 or -1
+Extended Sign(Extended value);  // 1, 0 or -1
 Extended Abs(Extended value);
 Extended SquareRoot(Extended value);  // error 5 for a negative value
 // b^e as 2^(e * log2 b); see real.cpp for the special cases.

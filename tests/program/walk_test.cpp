@@ -223,6 +223,17 @@ TEST(WalkTrap, AFrequencyOverflowInTheFirstTileEndsTheRunWithOverflow) {
   EXPECT_EQ(w.log.calls.size(), 1u);  // only the silence before the walk
 }
 
+TEST(WalkTrap, ANegativeRootInTheFirstTileEndsTheRunBeforeTheTrapIsArmed) {
+  // Silence 0.5, colour 0 everywhere, narrow band: 80 * 30 - 80^2 < 0.
+  test::TempDir dir;
+  Walk w(13, "", (dir / "out").string());
+  w.Paint([](int, int) { return 0; });
+  EXPECT_EQ(w.PlayAsProgram("ASARRG", 0.5f), 0);
+  const std::string out = test::ReadFile(dir / "out");
+  EXPECT_EQ(out.substr(0, 45), "\nChiamata di funzione non lecita nel riga 0 d") << out;
+  EXPECT_EQ(w.log.calls.size(), 1u);
+}
+
 TEST(WalkTrap, AnOverflowInTheTenthTilePlaysThePitchSumAsTheFrequency) {
   Walk w(13);
   w.Paint([](int x, int y) { return x >= 72 && x < 80 && y < 10 ? 100 : 0; });

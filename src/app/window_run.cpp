@@ -64,6 +64,12 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   });
   if (window->Run(host, services.display)) host.Shutdown(0);
   program.join();
+  // The device asked for sound the ticks had not reached yet: the machine
+  // fell behind. Said once, so a user knows a crackle was not the picture.
+  if (const uint64_t dry = host.speaker().synth.underruns(); dry > 0) {
+    std::fprintf(stderr, "luminota: the sound ran dry %llu times (the machine fell behind)\n",
+                 static_cast<unsigned long long>(dry));
+  }
   return exit_code;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/picture_files.h"
 #include "support/test_support.h"
 #include "window/headless_reference.h"
 #include "window/x_session.h"
@@ -124,6 +125,30 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
   ASSERT_GE(played.size(), lead + compared);
   EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + compared, played.begin() + lead))
       << "device lead of " << lead << " samples";
+}
+
+TEST_F(WindowSound, AWholeWalkOfAQuickPicturePlaysWithoutRunningDry) {
+  // Colour 1 everywhere, silence 0: every tile has a pitch and one colour
+  // change. Seven "-" shorten the notes to a tick or two and the rests
+  // between tile rows to 1.25 units, so the whole walk takes a few seconds,
+  // and the program must queue a note every few milliseconds.
+  test::WriteFile(dir_ / "luminota.bsv", test::MakeInputPicture(13, [](int, int) { return 1; }));
+  const std::string keys = std::string(kToTheWalk) + "-------{wait 8}abcd";
+  test::Child window({LUMINOTA_BINARY, "--scale", "1", "--type", keys, "--tone-log", "window.csv"},
+                     dir_.path(), WindowEnvironment(), dir_ / "stdout", dir_ / "stderr");
+  ASSERT_EQ(window.Wait(60s), 0) << test::ReadFile(dir_ / "stderr");
+  EXPECT_EQ(test::ReadFile(dir_ / "stderr").find("ran dry"), std::string::npos)
+      << test::ReadFile(dir_ / "stderr");
+  const std::string log = test::ReadFile(dir_ / "window.csv");
+  // The header, the silence, 1,600 limited tiles and 40 rests: the walk went
+  // to its end.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1 + 1 + 1600 + 40);
+  const auto played = FloatSamples(test::ReadFile(dir_ / "played.raw"));
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](float v) { return v != 0.0f; }));
+  // The repainted copy was saved after the walk: colour 1's partner is 0.
+  const std::string copy = test::ReadFile(dir_ / "LUMINOTA.TON");
+  ASSERT_EQ(copy.size(), 64'011u);
+  EXPECT_EQ(copy[7 + 4 + 100], '\0');
 }
 
 TEST_F(WindowSound, ClosingTheWindowMidWalkLeavesAWholeCopy) {

@@ -36,8 +36,8 @@ TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
       {{"--headless", "--scale", "0"},
        "luminota: --scale takes a whole number from 1 to 16, not '0'\n"},
       {{"--headless", "--keys"}, "luminota: --keys needs a value\n"},
-      {{"--headless", "--adapter", "hercules"},
-       "luminota: --adapter takes vga, ega or ega64, not 'hercules'\n"},
+      {{"--headless", "--adapter", "cga"},
+       "luminota: --adapter takes vga, ega or ega64, not 'cga'\n"},
   };
   for (const auto& c : cases) {
     const auto r = RunLuminota(c.args, dir.path());

@@ -8,7 +8,7 @@ namespace {
 struct Layout {
   int width_px, height_px;
   int bits_per_pixel;  // in the byte a pixel lives in
-  int banks;           // interleaved 8 KB banks (CGA, Hercules, Olivetti), or 1
+  int banks;           // interleaved 8 KB banks (modes 1 to 4), or 1
   int row_bytes;
   size_t bytes;  // the stretch of display memory the file holds
 };

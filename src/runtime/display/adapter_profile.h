@@ -10,8 +10,8 @@ struct AdapterProfile {
   Kind kind = Kind::kVga;
   int memory_kb = 256;
 
-  // Modes 0-2 and 7-10 on both; 11-13 only on a VGA; 3 and 4 never (no
-  // Hercules driver and no Olivetti machine in either profile).
+  // Modes 0-2 and 7-10 on both; 11-13 only on a VGA; 3 and 4 never (neither
+  // profile has the 720 x 348 or the 640 x 400 monochrome graphics).
   bool Allows(int mode) const;
   // Mode 9 has four colours in two planes when only 64 KB back it.
   bool FourColourMode9() const { return memory_kb <= 64; }

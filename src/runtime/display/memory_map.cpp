@@ -17,12 +17,12 @@ Window WindowOf(MemoryLayout layout) {
     case MemoryLayout::kSinglePlane:
     case MemoryLayout::kLinear:
       return Window::kPlanes;
-    case MemoryLayout::kHercules:
+    case MemoryLayout::kMono720x348:
       return Window::kMono;
     case MemoryLayout::kText:
     case MemoryLayout::kCga2Bit:
     case MemoryLayout::kCga1Bit:
-    case MemoryLayout::kOlivetti:
+    case MemoryLayout::kMono640x400:
       return Window::kColour;
   }
   return Window::kNone;

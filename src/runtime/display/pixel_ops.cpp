@@ -83,9 +83,9 @@ PixelOps PixelOpsFor(const ScreenModeInfo& info) {
       return Colour<Banked<2, 80, 2>>();
     case MemoryLayout::kCga1Bit:
       return Colour<Banked<2, 80, 1>>();
-    case MemoryLayout::kOlivetti:
+    case MemoryLayout::kMono640x400:
       return Colour<Banked<4, 80, 1>>();
-    case MemoryLayout::kHercules:
+    case MemoryLayout::kMono720x348:
       return {&ReadMonoBank<Banked<4, 90, 1>>, &WriteMonoBank<Banked<4, 90, 1>>};
     case MemoryLayout::kPlanar16:
       if (info.row_bytes == 40) return {&ReadPlanar<40, 0, 1, 2, 3>, &WritePlanar<40, 0, 1, 2, 3>};

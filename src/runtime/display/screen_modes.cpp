@@ -32,8 +32,8 @@ const std::array<ScreenModeInfo, 11>& GraphicsModes() {
   static const std::array<ScreenModeInfo, 11> modes = {
       Row(1, 0x04, 320, 200, 4, 2, 1, 40, 25, L::kCga2Bit, 80),
       Row(2, 0x06, 640, 200, 2, 1, 1, 80, 25, L::kCga1Bit, 80),
-      Row(3, 0x08, 720, 348, 2, 1, 1, 80, 25, L::kHercules, 90),
-      Row(4, 0x40, 640, 400, 2, 1, 1, 80, 25, L::kOlivetti, 80),
+      Row(3, 0x08, 720, 348, 2, 1, 1, 80, 25, L::kMono720x348, 90),
+      Row(4, 0x40, 640, 400, 2, 1, 1, 80, 25, L::kMono640x400, 80),
       Row(7, 0x0D, 320, 200, 16, 1, 4, 40, 25, L::kPlanar16, 40),
       Row(8, 0x0E, 640, 200, 16, 1, 4, 80, 25, L::kPlanar16, 80),
       Row(9, 0x10, 640, 350, 16, 1, 4, 80, 25, L::kPlanar16, 80),

@@ -13,8 +13,8 @@ enum class MemoryLayout : uint8_t {
   kText,         // character/attribute pairs at B800h
   kCga2Bit,      // B800h, two interleaved banks, 4 pixels a byte
   kCga1Bit,      // B800h, two interleaved banks, 8 pixels a byte
-  kMono720x348,     // B000h, four interleaved banks, 8 pixels a byte
-  kMono640x400,     // B800h, four interleaved banks, 8 pixels a byte
+  kMono720x348,  // B000h, four interleaved banks, 8 pixels a byte
+  kMono640x400,  // B800h, four interleaved banks, 8 pixels a byte
   kPlanar16,     // A000h, 8 pixels a byte in each of planes 0-3
   kPlanar4,      // A000h, 8 pixels a byte in planes 0 and 2
   kSinglePlane,  // A000h, 8 pixels a byte in plane 0

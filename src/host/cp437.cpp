@@ -105,6 +105,14 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
   return cp;
 }
 
+Bytes UpperCaseAToZ(std::string_view text) {
+  Bytes out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 Bytes Cp437(std::string_view utf8) {
   Bytes out;
   size_t pos = 0;

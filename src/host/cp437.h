@@ -24,6 +24,10 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // Used for the program's own texts, written in UTF-8 in the source.
 Bytes Cp437(std::string_view utf8);
 
+// The letters a to z upper-cased; every other byte (accented letters
+// included) stays as it is.
+Bytes UpperCaseAToZ(std::string_view text);
+
 // Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed input gives
 // nothing and advances by one byte.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/cp437.h"
 #include "picture/file_names.h"
 #include "picture/os_errors.h"
 #include "runtime/errors/raise.h"
@@ -14,13 +15,6 @@ namespace lum {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string UpperAscii(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
 
 bool Inside(const fs::path& canonical_root, const fs::path& entry) {
   std::error_code ec;
@@ -43,7 +37,7 @@ std::optional<fs::path> FindEntry(const fs::path& canonical_root, const fs::path
   for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const fs::path& entry = it->path();
-    if (UpperAscii(entry.filename().string()) == wanted && Inside(canonical_root, entry)) {
+    if (UpperCaseAToZ(entry.filename().string()) == wanted && Inside(canonical_root, entry)) {
       matches.push_back(entry);
     }
   }

@@ -13,14 +13,6 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-Bytes UpperCase(std::string_view name) {
-  Bytes out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::vector<Bytes> Split(std::string_view path) {
   std::vector<Bytes> parts;
   Bytes part;
@@ -94,7 +86,7 @@ Bytes Join(const std::vector<Bytes>& parts) {
 
 Bytes NormaliseFileName(std::string_view name, std::string_view current_directory) {
   if (name.empty()) RaiseError(52);
-  Bytes path = UpperCase(name);
+  Bytes path = UpperCaseAToZ(name);
   if (path.size() >= 2 && path[1] == ':') {
     if (path[0] != kDriveLetter) RaiseError(68);  // no such drive: its directory cannot be read
     path.erase(0, 2);

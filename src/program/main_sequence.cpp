@@ -18,13 +18,6 @@ void Empty(Services& s, uint16_t at) {
   s.trap.Statement(at, [&] { s.console.PrintLine(""); });
 }
 
-Bytes UpperCaseAToZ(Bytes text) {
-  for (auto& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // The copy's name: the picture's name up to its first ".", then ".TON".
 Bytes CopyFileName(const Bytes& picture_file) {
   Bytes name;

@@ -5,13 +5,6 @@
 namespace lum {
 namespace {
 
-Bytes UpperCaseAToZ(Bytes text) {
-  for (auto& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Asked until the answer is one of the two letters; there is no other way out.
 Bytes AskLetter(Services& s, uint16_t at, const char* prompt, char first, char second) {
   Bytes answer;

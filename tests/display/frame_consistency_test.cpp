@@ -30,7 +30,8 @@ TEST(FrameConsistency, AFrameNeverShowsHalfACharacter) {
   m.display.SetScreenMode(13);
   m.display.DrawChar(1, 1, 'A');
   std::atomic<bool> done{false};
-  int frames = 0, torn = 0;
+  std::atomic<int> frames{0};
+  int torn = 0;
   std::thread presenter([&] {
     Frame f;
     while (!done.load()) {
@@ -39,10 +40,13 @@ TEST(FrameConsistency, AFrameNeverShowsHalfACharacter) {
       if (!ShowsGlyph(f, 'A') && !ShowsGlyph(f, 'W')) ++torn;
     }
   });
-  for (int i = 0; i < 20'000; ++i) m.display.DrawChar(1, 1, i % 2 ? 'A' : 'W');
+  // Draw until the other thread has looked often, however busy the machine.
+  for (int i = 0; i < 20'000 || frames.load() < 200; ++i) {
+    m.display.DrawChar(1, 1, i % 2 ? 'A' : 'W');
+  }
   done = true;
   presenter.join();
-  EXPECT_GT(frames, 0);
+  EXPECT_GE(frames.load(), 200);
   EXPECT_EQ(torn, 0);
 }
 

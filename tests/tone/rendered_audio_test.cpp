@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/tone/spectrum.h"
+#include "runtime/tone/tone_measurement.h"
 #include "runtime/tone/tone_arithmetic.h"
 #include "tone/rendered_tones.h"
 

@@ -1,6 +1,6 @@
 #include "image/convert_to_png.h"
 
-#include "image/aspect.h"
+#include "image/four_three_rows.h"
 #include "image/atomic_file.h"
 #include "image/block_picture.h"
 #include "image/display_memory.h"

@@ -1,4 +1,4 @@
-#include "image/aspect.h"
+#include "image/four_three_rows.h"
 
 #include <algorithm>
 #include <cmath>

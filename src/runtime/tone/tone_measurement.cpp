@@ -1,4 +1,4 @@
-#include "runtime/tone/spectrum.h"
+#include "runtime/tone/tone_measurement.h"
 
 #include <cmath>
 #include <complex>

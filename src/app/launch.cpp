@@ -51,13 +51,18 @@ ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
   return o;
 }
 
-int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
-  MachineOptions m;
+void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
+                        MachineOptions& m) {
   m.script = std::move(script);
   if (!options.drive_dir.empty()) m.drive_root = options.drive_dir;
   m.transcript_file = options.transcript_file;
   m.stdout_file = options.stdout_file;
   m.adapter = options.adapter;
+}
+
+int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
+  MachineOptions m;
+  FillMachineOptions(options, std::move(script), m);
   // The outputs outlive the machine; the tone service's clean-up finishes
   // them however the program ends.
   ToneOutputs tone_outputs(ToneOutputsOf(options));
@@ -66,9 +71,7 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
-    snapshots.emplace(options.snapshot_dir, services.display);
-    host.OnKeyWait([&] { snapshots->Take("key"); });
-    services.ending.RegisterCleanUp(CleanUpStep::kLastLook, [&] { snapshots->Take("end"); });
+    snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
   return RunMachine(services);
 }

@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "host/key_script.h"
+#include "host/machine_options.h"
 #include "runtime/tone/tone_outputs.h"
 
 namespace lum {
@@ -17,6 +18,10 @@ std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options);
 
 // The tone service's files (--wav, --tone-log, --midi) as the options ask.
 ToneOutputOptions ToneOutputsOf(const HostOptions& options);
+
+// The options every host is built from.
+void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
+                        MachineOptions& m);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);

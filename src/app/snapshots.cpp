@@ -29,4 +29,9 @@ void Snapshots::Take(const std::string& what) {
   }
 }
 
+void Snapshots::Attach(Host& host, ProgramEnding& ending) {
+  host.OnKeyWait([this] { Take("key"); });
+  ending.RegisterCleanUp(CleanUpStep::kLastLook, [this] { Take("end"); });
+}
+
 }  // namespace lum

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host.h"
 #include "runtime/display/display.h"
+#include "runtime/errors/ending.h"
 
 namespace lum {
 
@@ -14,6 +16,9 @@ class Snapshots {
   // Creates the folder; throws std::runtime_error when it cannot.
   Snapshots(const std::filesystem::path& dir, const Display& display);
   void Take(const std::string& what);  // "key" or "end"
+  // At every key wait of the host, and last before the start-up screen
+  // comes back.
+  void Attach(Host& host, ProgramEnding& ending);
 
  private:
   std::filesystem::path dir_;

@@ -22,11 +22,7 @@ namespace {
 
 SdlHostOptions HostOptionsFor(const HostOptions& options, std::vector<ScriptedKey> script) {
   SdlHostOptions h;
-  h.script = std::move(script);
-  if (!options.drive_dir.empty()) h.drive_root = options.drive_dir;
-  h.transcript_file = options.transcript_file;
-  h.stdout_file = options.stdout_file;
-  h.adapter = options.adapter;
+  FillMachineOptions(options, std::move(script), h);
   h.sample_rate = options.sample_rate;
   h.volume = options.volume;
   return h;
@@ -51,9 +47,7 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
-    snapshots.emplace(options.snapshot_dir, services.display);
-    host.OnKeyWait([&] { snapshots->Take("key"); });
-    services.ending.RegisterCleanUp(CleanUpStep::kLastLook, [&] { snapshots->Take("end"); });
+    snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
   host.StartMachine();
   std::atomic<int> exit_code{0};

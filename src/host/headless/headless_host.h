@@ -11,17 +11,10 @@
 #include "host/console_outputs.h"
 #include "host/headless/virtual_clock.h"
 #include "host/host.h"
+#include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 
 namespace lum {
-
-struct MachineOptions {
-  std::vector<ScriptedKey> script;
-  std::filesystem::path drive_root = std::filesystem::current_path();
-  std::string transcript_file;  // empty: none
-  std::string stdout_file;      // empty: console
-  std::string adapter = "vga";
-};
 
 class HeadlessHost : public Host {
  public:

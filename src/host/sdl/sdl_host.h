@@ -9,6 +9,7 @@
 
 #include "host/console_outputs.h"
 #include "host/host.h"
+#include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 #include "host/timer_thread.h"
 #include "runtime/tone/window_speaker.h"
@@ -17,12 +18,7 @@ namespace lum {
 
 class AudioDevice;
 
-struct SdlHostOptions {
-  std::vector<ScriptedKey> script;
-  std::filesystem::path drive_root = std::filesystem::current_path();
-  std::string transcript_file;
-  std::string stdout_file;
-  std::string adapter = "vga";
+struct SdlHostOptions : MachineOptions {
   int sample_rate = 48000;
   double volume = 0.25;
 };

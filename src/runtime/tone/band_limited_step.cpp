@@ -3,21 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/tone/bessel.h"
+
 namespace lum {
-namespace {
-
-// The modified Bessel function of order 0, by its series.
-double BesselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 200; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-    if (term < sum * 1e-18) break;
-  }
-  return sum;
-}
-
-}  // namespace
 
 double BandLimitedStep::Impulse(double x) {
   const double u = x / kHalfWidth;

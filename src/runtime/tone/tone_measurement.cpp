@@ -4,21 +4,13 @@
 #include <complex>
 #include <numbers>
 
+#include "runtime/tone/bessel.h"
+
 namespace lum {
 namespace {
 
 constexpr double kBeta = 20;
 constexpr int kLobeBins = 12;  // beyond the main lobe of the window
-
-double BesselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 400; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-    if (term < sum * 1e-18) break;
-  }
-  return sum;
-}
 
 void Fft(std::vector<std::complex<double>>& a) {
   const size_t n = a.size();

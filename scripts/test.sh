@@ -7,18 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-for preset in release asan; do
+for preset in ci ci-asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
 echo "== tsan (threaded tests) =="
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+cmake --preset ci-tsan >/dev/null
+cmake --build --preset ci-tsan -j "$jobs"
 # The comparison of a windowed run's tone log with a headless one needs the
 # program to read a tile within a tick of real time, which the sanitizer's
 # slowdown forbids; it runs in the two builds above.
-ctest --preset tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame" \
+ctest --preset ci-tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame" \
   -E "WindowSound.ThePlayedSamplesAreTheHeadlessWav"
 scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

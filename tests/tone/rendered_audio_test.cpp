@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/tone/tone_measurement.h"
 #include "runtime/tone/tone_arithmetic.h"
+#include "runtime/tone/tone_measurement.h"
 #include "tone/rendered_tones.h"
 
 namespace lum {

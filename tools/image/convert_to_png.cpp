@@ -1,10 +1,10 @@
 #include "image/convert_to_png.h"
 
-#include "image/four_three_rows.h"
 #include "image/atomic_file.h"
 #include "image/block_picture.h"
 #include "image/display_memory.h"
 #include "image/emulated_screen.h"
+#include "image/four_three_rows.h"
 #include "image/memory_image_bytes.h"
 #include "image/mode_inference.h"
 #include "image/mode_table.h"

@@ -42,7 +42,7 @@ struct Screen {
   }
   HeadlessHost host;
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
   PictureArray array;
   int rows = 0;
 };

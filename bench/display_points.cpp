@@ -18,7 +18,7 @@ struct Screen {
   }
   HeadlessHost host;
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
 };
 
 void PlotEveryPixel(benchmark::State& state) {

@@ -50,7 +50,6 @@ int main() {
   WriteNoisePicture(dir / "luminota.bsv");
 
   lum::MachineOptions m;
-  m.drive_root = dir;
   // The script ends with the walk: the key wait after it ends the run at
   // once (exit code 3), so the WAV holds the melody and nothing more.
   m.script = lum::ParseKeyScript("13\nkk0\nA\nS\nA\nR\nR\nS\nkk", true);
@@ -60,7 +59,7 @@ int main() {
   {
     lum::ToneOutputs outputs(o);
     lum::HeadlessHost host(m);
-    lum::Services services(host);
+    lum::Services services(host, lum::MachineSetup{dir});
     outputs.AttachTo(services.tone);
     const double before = CpuSeconds();
     const int code = lum::RunMachine(services);

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <string>
 
-#include "host/headless/headless_host.h"
 #include "picture/drive_lookup.h"
 #include "picture/file_names.h"
 #include "picture/memory_image.h"
@@ -45,18 +44,11 @@ void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-MachineOptions OptionsIn(const fs::path& root) {
-  MachineOptions options;
-  options.drive_root = root;
-  return options;
-}
-
 struct Machine {
-  explicit Machine(const fs::path& drive) : root(drive), host(OptionsIn(drive)) { array.Create(); }
+  explicit Machine(const fs::path& drive) : root(drive) { array.Create(); }
   fs::path root;
-  HeadlessHost host;
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
   PictureArray array;
   MemorySpace memory{array, display};
 };

@@ -54,10 +54,15 @@ ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
 void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
                         MachineOptions& m) {
   m.script = std::move(script);
-  if (!options.drive_dir.empty()) m.drive_root = options.drive_dir;
   m.transcript_file = options.transcript_file;
   m.stdout_file = options.stdout_file;
-  m.adapter = options.adapter;
+}
+
+MachineSetup SetupOf(const HostOptions& options) {
+  MachineSetup setup;
+  if (!options.drive_dir.empty()) setup.drive_root = options.drive_dir;
+  setup.adapter = options.adapter;
+  return setup;
 }
 
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
@@ -67,7 +72,7 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   // them however the program ends.
   ToneOutputs tone_outputs(ToneOutputsOf(options));
   HeadlessHost host(m);
-  Services services(host);
+  Services services(host, SetupOf(options));
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {

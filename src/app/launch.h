@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "host/key_script.h"
 #include "host/machine_options.h"
+#include "program/services.h"
 #include "runtime/tone/tone_outputs.h"
 
 namespace lum {
@@ -22,6 +23,8 @@ ToneOutputOptions ToneOutputsOf(const HostOptions& options);
 // The options every host is built from.
 void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
                         MachineOptions& m);
+// The drive and the adapter of the machine.
+MachineSetup SetupOf(const HostOptions& options);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);

@@ -74,9 +74,9 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
       {"--volume", [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); }},
       {"--adapter",
        [&](const std::string& v) {
-         if (v != "vga" && v != "ega" && v != "ega64")
-           throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
-         o.adapter = v;
+         const auto profile = AdapterFromName(v);
+         if (!profile) throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
+         o.adapter = *profile;
        }},
   };
   const std::map<std::string, bool*> flags = {{"--headless", &o.headless},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/adapter_profile.h"
+
 namespace lum {
 
 struct HostOptions {
@@ -24,7 +26,7 @@ struct HostOptions {
   int scale = 0;          // 0: the largest whole scale that fits
   bool fullscreen = false;
   double volume = 0.25;
-  std::string adapter = "vga";
+  AdapterProfile adapter;  // a VGA
   bool help = false;
   bool version = false;
 };

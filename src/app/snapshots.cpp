@@ -7,8 +7,8 @@
 
 namespace lum {
 
-Snapshots::Snapshots(const std::filesystem::path& dir, const Display& display)
-    : dir_(dir), display_(display) {
+Snapshots::Snapshots(const std::filesystem::path& dir, const FrameSource& screen)
+    : dir_(dir), screen_(screen) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (!std::filesystem::is_directory(dir_, ec)) {
@@ -20,7 +20,7 @@ void Snapshots::Take(const std::string& what) {
   char name[32];
   std::snprintf(name, sizeof name, "%04d-%s.png", ++taken_, what.c_str());
   Frame frame;
-  display_.CopyFrame(frame);
+  screen_.CopyFrame(frame);
   try {
     WriteFramePng(frame, dir_ / name);
   } catch (const std::exception& e) {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/frame.h"
 #include "host/host.h"
-#include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
 
 namespace lum {
@@ -14,7 +14,7 @@ namespace lum {
 class Snapshots {
  public:
   // Creates the folder; throws std::runtime_error when it cannot.
-  Snapshots(const std::filesystem::path& dir, const Display& display);
+  Snapshots(const std::filesystem::path& dir, const FrameSource& screen);
   void Take(const std::string& what);  // "key" or "end"
   // At every key wait of the host, and last before the start-up screen
   // comes back.
@@ -22,7 +22,7 @@ class Snapshots {
 
  private:
   std::filesystem::path dir_;
-  const Display& display_;
+  const FrameSource& screen_;
   int taken_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #ifdef LUMINOTA_WINDOW
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/sdl_host.h"
+#include "runtime/tone/window_speaker.h"
 #endif
 
 namespace lum {
@@ -38,18 +39,21 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
   }
+  // The sound outlives the host, whose device and timer thread read it.
+  std::unique_ptr<WindowSpeaker> speaker;
   SdlHost host(HostOptionsFor(options, std::move(script)));
+  speaker = std::make_unique<WindowSpeaker>(host.sample_rate(), static_cast<float>(options.volume));
   // The outputs outlive the machine; the tone service's clean-up finishes
   // them however the program ends. --wav records what the device plays.
-  ToneOutputs tone_outputs(ToneOutputsOf(options), host.played_samples());
-  Services services(host);
-  services.tone.AddSpeakerSink(&host.speaker().timeline);
+  ToneOutputs tone_outputs(ToneOutputsOf(options), host.has_audio() ? &speaker->tap : nullptr);
+  Services services(host, SetupOf(options));
+  services.tone.AddSpeakerSink(&speaker->timeline);
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
-  host.StartMachine();
+  host.StartMachine(&speaker->synth, &speaker->synth);
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.
   std::thread program([&] {
@@ -60,7 +64,7 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   program.join();
   // The device asked for sound the ticks had not reached yet: the machine
   // fell behind. Said once, so a user knows a crackle was not the picture.
-  if (const uint64_t dry = host.speaker().synth.underruns(); dry > 0) {
+  if (const uint64_t dry = speaker->synth.underruns(); dry > 0) {
     std::fprintf(stderr, "luminota: the sound ran dry %llu times (the machine fell behind)\n",
                  static_cast<unsigned long long>(dry));
   }

@@ -87,12 +87,6 @@ class Host {
   // Called each time the program waits for a key (snapshots).
   void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
 
-  // The folder that is the root of the current drive.
-  virtual std::filesystem::path DriveRoot() const { return std::filesystem::current_path(); }
-
-  // The display adapter profile ("vga" or "ega").
-  virtual std::string Adapter() const { return "vga"; }
-
  private:
   std::function<void()> on_key_wait_;
 };

@@ -1,7 +1,5 @@
 #pragma once
-// What every host is built from: the key script, the drive, the console's
-// outputs and the display adapter.
-#include <filesystem>
+// What every host is built from: the key script and the console's outputs.
 #include <string>
 #include <vector>
 
@@ -11,10 +9,8 @@ namespace lum {
 
 struct MachineOptions {
   std::vector<ScriptedKey> script;
-  std::filesystem::path drive_root = std::filesystem::current_path();
   std::string transcript_file;  // empty: none
   std::string stdout_file;      // empty: console
-  std::string adapter = "vga";
 };
 
 }  // namespace lum

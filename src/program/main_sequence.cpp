@@ -37,7 +37,7 @@ void CaptureScreen(Services& s, const PictureGeometry& g) {
 void SaveCopy(Services& s, uint16_t at, const Bytes& copy_file, const PictureGeometry& g) {
   s.trap.Statement(at, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
   s.trap.Statement(at + 2, [&] {
-    SaveMemoryImage(s.memory, s.host.DriveRoot(), copy_file, 0, ToWord(g.PictureBytes));
+    SaveMemoryImage(s.memory, s.setup.drive_root, copy_file, 0, ToWord(g.PictureBytes));
   });
   s.trap.Statement(at + 4, [&] { s.memory.SetMemorySegment(); });
 }
@@ -93,7 +93,7 @@ void RunProgram(Services& s) {
   trap.Statement(at::kSetMode, [&] { s.display.SetScreenMode(ToInteger(g.ScreenMode)); });
   // 9. The picture is a memory image of display memory: it shows as it loads.
   trap.Statement(at::kLoadPicture,
-                 [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), picture_file); });
+                 [&] { LoadMemoryImage(s.memory, s.setup.drive_root, picture_file); });
   // 10. The first capture.
   trap.Statement(at::kDefaultSegment1, [&] { s.memory.SetMemorySegment(); });
   trap.Statement(at::kFirstCapture, [&] { CaptureScreen(s, g); });
@@ -126,7 +126,7 @@ void RunProgram(Services& s) {
   trap.Statement(at::kReloadClear, [&] { s.display.ClearScreen(-1); });
   trap.Statement(at::kArraySegment2, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
   trap.Statement(at::kReloadCopy,
-                 [&] { LoadMemoryImage(s.memory, s.host.DriveRoot(), copy_file, 0, 1); });
+                 [&] { LoadMemoryImage(s.memory, s.setup.drive_root, copy_file, 0, 1); });
   trap.Statement(at::kDefaultSegment3, [&] { s.memory.SetMemorySegment(); });
   PasteOnClearedScreen(s, at::kPasteClear);
   // 18.

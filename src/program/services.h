@@ -1,5 +1,8 @@
 #pragma once
 // Everything the program calls: the run-time services of one machine.
+#include <filesystem>
+#include <utility>
+
 #include "host/host.h"
 #include "picture/memory_space.h"
 #include "picture/picture_array.h"
@@ -11,11 +14,22 @@
 
 namespace lum {
 
+// How this machine is set up: plain values, fixed for the run.
+struct MachineSetup {
+  std::filesystem::path drive_root = std::filesystem::current_path();
+  AdapterProfile adapter;  // a VGA unless said
+};
+
 struct Services {
-  explicit Services(Host& machine)
-      : host(machine), display(machine, ending), console(machine, display), tone(machine, ending) {}
+  explicit Services(Host& machine, MachineSetup machine_setup = {})
+      : host(machine),
+        setup(std::move(machine_setup)),
+        display(setup.adapter, ending),
+        console(machine, display),
+        tone(machine, ending) {}
 
   Host& host;
+  const MachineSetup setup;
   ErrorTrap trap;
   ProgramEnding ending;
   Display display;

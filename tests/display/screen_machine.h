@@ -14,17 +14,12 @@
 
 namespace lum::test {
 
-inline MachineOptions AdapterOptions(const std::string& adapter) {
-  MachineOptions options;
-  options.adapter = adapter;
-  return options;
-}
-
 struct ScreenMachine {
-  explicit ScreenMachine(const std::string& adapter = "vga") : host(AdapterOptions(adapter)) {}
+  explicit ScreenMachine(const std::string& adapter = "vga")
+      : host(MachineOptions{}), display(*AdapterFromName(adapter), ending) {}
   HeadlessHost host;
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display;
 };
 
 // The number of the RunTimeError that `body` raises; 0 when it raises none.

@@ -56,7 +56,7 @@ TEST(Snapshots, TheSettingsHeadingShowsOnTheGraphicsScreen) {
   MachineOptions o;
   HeadlessHost host(o);
   ProgramEnding ending;
-  Display reference(host, ending);
+  Display reference(AdapterProfile{}, ending);
   reference.SetScreenMode(13);
   reference.DrawChar(2, 2, 'H');
   Frame frame;

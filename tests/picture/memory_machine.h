@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "host/headless/headless_host.h"
 #include "picture/memory_space.h"
 #include "picture/picture_array.h"
 #include "runtime/display/display.h"
@@ -15,17 +14,10 @@
 
 namespace lum::test {
 
-inline MachineOptions OptionsFor(const std::filesystem::path& root) {
-  MachineOptions options;
-  options.drive_root = root;
-  return options;
-}
-
 struct MemoryMachine {
   TempDir dir;
-  HeadlessHost host{OptionsFor(dir.path())};
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
   PictureArray array;
   MemorySpace memory{array, display};
 

@@ -36,10 +36,9 @@ struct ProgramRun {
   explicit ProgramRun(const std::string& keys) {
     MachineOptions options;
     options.script = ParseKeyScript(keys, true);
-    options.drive_root = dir.path();
     options.transcript_file = (dir / "transcript.txt").string();
     host = std::make_unique<HeadlessHost>(options);
-    services = std::make_unique<Services>(*host);
+    services = std::make_unique<Services>(*host, MachineSetup{dir.path()});
     host->OnKeyWait([this] {
       frames.emplace_back();
       services->display.CopyFrame(frames.back());

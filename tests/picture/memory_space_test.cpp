@@ -72,10 +72,8 @@ TEST(MemorySpace, StoresAndFetchesThePictureArraysBytes) {
 }
 
 TEST(MemorySpace, ArrayNotCreatedYetIsNotReachable) {
-  test::TempDir dir;
-  HeadlessHost host{test::OptionsFor(dir.path())};
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
   PictureArray array;
   MemorySpace memory{array, display};
   EXPECT_EQ(ErrorOf([&] { memory.CheckRange(PictureArray::kSegment, 0, 1); }), 5);

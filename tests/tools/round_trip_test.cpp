@@ -3,7 +3,6 @@
 // and save make the .TON copy, and to-png of the copy gives the same pixels.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
 #include "image/atomic_file.h"
 #include "image/picture_reader.h"
 #include "image/png_encoder.h"
@@ -19,17 +18,9 @@ namespace {
 
 // The part of the program's machine that shows, captures and saves.
 struct ProgramMachine {
-  explicit ProgramMachine(const std::filesystem::path& root) : host(Options(root)) {
-    array.Create();
-  }
-  static MachineOptions Options(const std::filesystem::path& root) {
-    MachineOptions o;
-    o.drive_root = root;
-    return o;
-  }
-  HeadlessHost host;
+  ProgramMachine() { array.Create(); }
   ProgramEnding ending;
-  Display display{host, ending};
+  Display display{AdapterProfile{}, ending};
   PictureArray array;
   MemorySpace memory{array, display};
 };
@@ -52,7 +43,7 @@ TEST_P(RoundTrip, ToBsvThenTheProgramThenToPngKeepsEveryPixel) {
                               dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
 
-  ProgramMachine m(dir.path());
+  ProgramMachine m;
   m.display.SetScreenMode(static_cast<int16_t>(mode));
   LoadMemoryImage(m.memory, dir.path(), Cp437("luminota.bsv"));
   for (int y = 0; y < pattern.height_px; ++y) {

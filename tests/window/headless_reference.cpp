@@ -45,13 +45,12 @@ HeadlessReference RunHeadlessReference(const std::string& key_script,
   TempDir scratch;
   MachineOptions options;
   options.script = ParseKeyScript(key_script, /*line_end_is_enter=*/true);
-  options.drive_root = drive_root;
   options.transcript_file = (scratch / "transcript.txt").string();
   HeadlessReference reference;
   {
     Services* services = nullptr;
     ReferenceHost host(options, [&] { services->display.CopyFrame(reference.frame); });
-    Services s(host);
+    Services s(host, MachineSetup{drive_root});
     services = &s;
     reference.exit_code = RunMachine(s);
   }

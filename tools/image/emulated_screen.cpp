@@ -9,7 +9,7 @@
 
 namespace lum::image {
 
-EmulatedScreen::EmulatedScreen(int mode) : host_(MachineOptions{}), display_(host_, ending_) {
+EmulatedScreen::EmulatedScreen(int mode) : display_(AdapterProfile{}, ending_) {
   try {
     display_.SetScreenMode(static_cast<int16_t>(mode));
   } catch (const RunTimeError&) {

@@ -1,10 +1,9 @@
 #pragma once
-// The program's own display services on a headless machine of the
-// converter's: the one place that knows layouts and palettes, so a picture
-// made here reads back in the program pixel for pixel.
+// The program's own display services, on their own: the one place that
+// knows layouts and palettes, so a picture made here reads back in the
+// program pixel for pixel.
 #include <vector>
 
-#include "host/headless/headless_host.h"
 #include "image/rgb_image.h"
 #include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
@@ -30,7 +29,6 @@ class EmulatedScreen {
   void ClearScreen();
 
  private:
-  HeadlessHost host_;
   ProgramEnding ending_;
   Display display_;
 };

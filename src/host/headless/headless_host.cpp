@@ -4,8 +4,6 @@ namespace lum {
 
 HeadlessHost::HeadlessHost(const MachineOptions& options)
     : keyboard_(clock_, options.script, /*live=*/false),
-      root_(options.drive_root),
-      adapter_(options.adapter),
       outputs_(options.transcript_file, options.stdout_file) {}
 
 HeadlessHost::~HeadlessHost() = default;

@@ -27,16 +27,12 @@ class HeadlessHost : public Host {
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
   bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
-  std::filesystem::path DriveRoot() const override { return root_; }
-  std::string Adapter() const override { return adapter_; }
 
   int beeps() const { return beeps_; }
 
  private:
   VirtualClock clock_;
   ScriptedKeyboard keyboard_;
-  std::filesystem::path root_;
-  std::string adapter_;
   ConsoleOutputs outputs_;
   int beeps_ = 0;
 };

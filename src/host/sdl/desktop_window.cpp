@@ -108,7 +108,7 @@ void DesktopWindow::ProgramEnded() {
   SDL_PushEvent(&event);
 }
 
-bool DesktopWindow::Run(SdlHost& host, const Display& display) {
+bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
   Parts& p = *parts_;
   KeyFeed keys([&](Key key) { host.KeyTyped(key); }, [&] { p.ToggleFullscreen(); });
   uint64_t frame = 0;
@@ -126,7 +126,7 @@ bool DesktopWindow::Run(SdlHost& host, const Display& display) {
     }
     const auto now = Clock::now();
     if (now < next_refresh) continue;
-    p.presenter->Refresh(display, frame++);
+    p.presenter->Refresh(screen, frame++);
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(p.presenter->RefreshPeriod_s()));
     next_refresh += period;

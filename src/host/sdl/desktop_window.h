@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "runtime/display/display.h"
+#include "host/frame.h"
 
 namespace lum {
 
@@ -29,9 +29,9 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Shows `display` and feeds the keys to `host` until the program has
+  // Shows `screen` and feeds the keys to `host` until the program has
   // ended (false) or the window was closed or a signal came (true).
-  bool Run(SdlHost& host, const Display& display);
+  bool Run(SdlHost& host, const FrameSource& screen);
   // Any thread: the program has ended; Run returns.
   void ProgramEnded();
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/display/display.h"
+#include "host/frame.h"
 
 namespace lum {
 

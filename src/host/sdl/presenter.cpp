@@ -15,10 +15,10 @@ double Presenter::RefreshPeriod_s() const {
   return tall ? 1.0 / 59.94 : 1.0 / 70.086;
 }
 
-void Presenter::Refresh(const Display& display, uint64_t frame) {
+void Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   // Rendering the screen costs far more than asking whether it changed.
-  const bool changed = display.FrameVersion() != shown_version_;
-  if (changed || must_draw_) display.CopyFrame(frame_);
+  const bool changed = screen.FrameVersion() != shown_version_;
+  if (changed || must_draw_) screen.CopyFrame(frame_);
   const bool cursor_on = (frame / kBlinkFrames) % 2 == 0;
   const bool cursor_shown = frame_.mode == 0 && frame_.cursor_visible && cursor_on;
   if (!changed && !must_draw_ && cursor_shown == shown_cursor_) return;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/sdl/picture_scaler.h"
-#include "runtime/display/display.h"
 
 namespace lum {
 
@@ -24,7 +24,7 @@ class Presenter {
 
   // Refresh number `frame` of the display: copies the screen and draws it
   // when something changed.
-  void Refresh(const Display& display, uint64_t frame);
+  void Refresh(const FrameSource& screen, uint64_t frame);
   // The window's size or state changed: the next refresh draws.
   void WindowChanged() { must_draw_ = true; }
   // Seconds between refreshes of the screen last shown.

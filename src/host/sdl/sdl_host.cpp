@@ -28,26 +28,23 @@ uint32_t LeadFrames(const AudioDevice* audio) {
 
 SdlHost::SdlHost(const SdlHostOptions& options)
     : audio_(OpenAudio(options)),
-      speaker_(std::make_unique<WindowSpeaker>(audio_ ? audio_->sample_rate() : options.sample_rate,
-                                               static_cast<float>(options.volume))),
+      sample_rate_(static_cast<uint32_t>(audio_ ? audio_->sample_rate() : options.sample_rate)),
       clock_(LeadFrames(audio_.get())),
       keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file),
-      root_(options.drive_root),
-      adapter_(options.adapter) {}
+      outputs_(options.transcript_file, options.stdout_file) {}
 
 SdlHost::~SdlHost() {
-  // The callback reads the speaker: the device stops first.
+  // The callback reads the sound, which outlives this host only just.
   if (audio_) audio_->Stop();
 }
 
-void SdlHost::StartMachine() {
-  if (!audio_) {
+void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
+  if (!audio_ || !sound) {
     clock_.Start(nullptr);
     return;
   }
-  clock_.Start(&speaker_->synth);
-  audio_->Start([this](float* out, int frames) { speaker_->synth.Render(out, frames); });
+  clock_.Start(played);
+  audio_->Start([sound](float* out, int frames) { sound->Render(out, frames); });
 }
 
 void SdlHost::Beep() {

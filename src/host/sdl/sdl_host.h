@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "host/audio_position.h"
+#include "host/audio_source.h"
 #include "host/console_outputs.h"
 #include "host/host.h"
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 #include "host/timer_thread.h"
-#include "runtime/tone/window_speaker.h"
 
 namespace lum {
 
@@ -36,16 +37,16 @@ class SdlHost : public Host {
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
   bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
-  std::filesystem::path DriveRoot() const override { return root_; }
-  std::string Adapter() const override { return adapter_; }
 
-  // The speaker events go here (attach speaker().timeline to the tone
-  // service); the WAV of the window is tapped from what the device plays.
-  WindowSpeaker& speaker() { return *speaker_; }
-  // What --wav records from: the device's samples, or nothing without one.
-  SampleTap* played_samples() { return audio_ ? &speaker_->tap : nullptr; }
-  // Starts the ticks and the sound, once the outputs are attached.
-  void StartMachine();
+  // The rate the device plays at (the asked one without a device): the
+  // rate of the sound given to StartMachine.
+  uint32_t sample_rate() const { return sample_rate_; }
+  bool has_audio() const { return audio_ != nullptr; }
+  // Starts the ticks and the sound, once the outputs are attached: the
+  // device pulls `sound`, and the ticks keep the lead ahead of where it
+  // has played. Without a device both are ignored and the ticks follow the
+  // steady clock. `sound` must outlive this host.
+  void StartMachine(AudioSource* sound, const AudioPosition* played);
 
   // --- the window thread ---
   // A key typed on the real keyboard: ignored while the script plays,
@@ -55,15 +56,12 @@ class SdlHost : public Host {
   void Shutdown(int exit_code);
 
  private:
-  // In this order: the device's rate and block set the rest, and the timer
-  // thread, which reads the speaker's position, ends before the speaker.
+  // In this order: the device's rate and block set the rest.
   std::unique_ptr<AudioDevice> audio_;
-  std::unique_ptr<WindowSpeaker> speaker_;
+  uint32_t sample_rate_;
   TimerThreadClock clock_;
   ScriptedKeyboard keyboard_;
   ConsoleOutputs outputs_;
-  std::filesystem::path root_;
-  std::string adapter_;
 };
 
 }  // namespace lum

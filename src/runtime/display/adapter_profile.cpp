@@ -21,10 +21,11 @@ bool AdapterProfile::Allows(int mode) const {
   }
 }
 
-AdapterProfile AdapterFromName(const std::string& name) {
-  if (name == "ega") return {AdapterProfile::Kind::kEga, 256};
-  if (name == "ega64") return {AdapterProfile::Kind::kEga, 64};
-  return {AdapterProfile::Kind::kVga, 256};
+std::optional<AdapterProfile> AdapterFromName(const std::string& name) {
+  if (name == "vga") return AdapterProfile{AdapterProfile::Kind::kVga, 256};
+  if (name == "ega") return AdapterProfile{AdapterProfile::Kind::kEga, 256};
+  if (name == "ega64") return AdapterProfile{AdapterProfile::Kind::kEga, 64};
+  return std::nullopt;
 }
 
 }  // namespace lum

@@ -1,6 +1,7 @@
 #pragma once
 // The display adapter the machine has, a host setting: which modes exist and
 // how much display memory backs them.
+#include <optional>
 #include <string>
 
 namespace lum {
@@ -17,7 +18,7 @@ struct AdapterProfile {
   bool FourColourMode9() const { return memory_kb <= 64; }
 };
 
-// "vga" (256 KB), "ega" (256 KB), "ega64" (64 KB); anything else is a VGA.
-AdapterProfile AdapterFromName(const std::string& name);
+// "vga" (256 KB), "ega" (256 KB), "ega64" (64 KB); nothing for any other name.
+std::optional<AdapterProfile> AdapterFromName(const std::string& name);
 
 }  // namespace lum

@@ -20,11 +20,8 @@ int PixelCoordinate(Single v) {
 
 }  // namespace
 
-Display::Display(Host& host, ProgramEnding& ending)
-    : host_(host),
-      profile_(AdapterFromName(host.Adapter())),
-      startup_(TextScreenInfo()),
-      memory_(std::make_unique<VideoMemory>()) {
+Display::Display(const AdapterProfile& profile, ProgramEnding& ending)
+    : profile_(profile), startup_(TextScreenInfo()), memory_(std::make_unique<VideoMemory>()) {
   ApplyMode(startup_);
   ending.RegisterCleanUp(CleanUpStep::kDisplay, [this] { RestoreStartUpDisplay(); });
 }

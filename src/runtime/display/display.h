@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
+#include "host/frame.h"
 #include "runtime/display/adapter_profile.h"
 #include "runtime/display/palettes.h"
 #include "runtime/display/pixel_ops.h"
@@ -21,24 +21,11 @@
 
 namespace lum {
 
-// The screen as the user sees it: one palette index per pixel. The text
-// screen comes as the pixels of its 8 x 16 character cells.
-struct Frame {
-  int mode = 0;
-  int width_px = 0;
-  int height_px = 0;
-  std::vector<uint8_t> pixels;  // width × height
-  Palette palette{};
-  uint64_t version = 0;         // changes whenever the screen changes
-  bool cursor_visible = false;  // the text screen's blinking cursor
-  int cursor_row = 1, cursor_column = 1;
-};
-
-class Display {
+class Display : public FrameSource {
  public:
   // Notes the start-up display and registers its restore with the ending.
-  Display(Host& host, ProgramEnding& ending);
-  ~Display();
+  Display(const AdapterProfile& profile, ProgramEnding& ending);
+  ~Display() override;
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
@@ -94,13 +81,11 @@ class Display {
   std::optional<uint8_t> ReadMemory(uint16_t segment, uint16_t offset) const;
 
   // --- presentation (any thread) ---
-  void CopyFrame(Frame& frame) const;
-  // The version CopyFrame would give, without copying anything.
-  uint64_t FrameVersion() const {
+  void CopyFrame(Frame& frame) const override;
+  uint64_t FrameVersion() const override {
     std::lock_guard guard(lock_);
     return version_;
   }
-  std::mutex& lock() const { return lock_; }
 
  private:
   void ApplyMode(const ScreenModeInfo& info);
@@ -122,7 +107,6 @@ class Display {
     return row >= 1 && row <= info_.text_rows && column >= 1 && column <= info_.text_columns;
   }
 
-  Host& host_;
   AdapterProfile profile_;
   ScreenModeInfo info_;
   ScreenModeInfo startup_;

@@ -4,7 +4,7 @@
 // frame always gives the same bytes.
 #include <filesystem>
 
-#include "runtime/display/display.h"
+#include "host/frame.h"
 
 namespace lum {
 

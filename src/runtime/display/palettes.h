@@ -3,16 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "host/frame.h"
 #include "runtime/display/screen_modes.h"
 
 namespace lum {
-
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-using Palette = std::array<Rgb, 256>;
 
 // Colour numbers 0 .. colours-1 of the mode; the rest black.
 Palette StandardPalette(const ScreenModeInfo& info);

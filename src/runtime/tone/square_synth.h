@@ -14,13 +14,14 @@
 #include <cstdint>
 
 #include "host/audio_position.h"
+#include "host/audio_source.h"
 #include "runtime/tone/sample_tap.h"
 #include "runtime/tone/speaker_synth.h"
 #include "runtime/tone/speaker_timeline.h"
 
 namespace lum {
 
-class SquareSynth : public AudioPosition {
+class SquareSynth : public AudioSource, public AudioPosition {
  public:
   // sample_rate: the rate the device opened with.
   SquareSynth(SpeakerTimeline& timeline, uint32_t sample_rate, float volume);
@@ -28,12 +29,12 @@ class SquareSynth : public AudioPosition {
   // Before the device starts: every sample rendered is also put here.
   void SetTap(SampleTap* tap) { tap_ = tap; }
 
-  // The audio callback: exactly `frames` mono samples in -1..1.
-  void Render(float* out, int frames);
+  // AudioSource, on the audio thread: exactly `frames` mono samples in -1..1.
+  void Render(float* out, int frames) override;
+  uint32_t SampleRate() const override { return rate_; }
 
   // AudioPosition: the start of the block last rendered plus the time since,
   // never beyond that block's end.
-  uint32_t SampleRate() const override { return rate_; }
   uint64_t FramesPlayed() const override;
 
   // Blocks that needed samples the clock had not yet made final.

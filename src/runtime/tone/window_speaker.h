@@ -5,11 +5,10 @@
 //   services.tone.AddSpeakerSink(&speaker.timeline);
 //   ToneOutputs outputs(options, &speaker.tap);     // --wav records what is played
 //   outputs.AttachTo(services.tone);
-//   clock.Start(&speaker.synth);                     // before the device's first callback
-//   device.Start([&](float* out, int n) { speaker.synth.Render(out, n); });
+//   host.StartMachine(&speaker.synth, &speaker.synth);  // the sound and its position
 //
-// With no device: clock.Start(nullptr), and the tap stays empty. Stop the
-// device before the speaker goes. The volume is applied here; the device
+// With no device the tap stays empty. Stop the device before the speaker
+// goes. The volume is applied here; the device
 // must not scale again. The device's sample n is machine clock
 // n × 1,193,182 / rate: no offset, the lead only decides how early events
 // are known.

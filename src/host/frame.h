@@ -1,0 +1,43 @@
+#pragma once
+// What leaves the machine to be shown: plain frames, and the source that
+// hands them out. The window, the snapshots and any recorder read frames
+// through FrameSource alone and include no device header.
+//
+//   Display --FrameSource--> { window presenter, snapshots, recorders }
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace lum {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+using Palette = std::array<Rgb, 256>;
+
+// The screen as the user sees it: one palette index per pixel. The text
+// screen comes as the pixels of its 8 x 16 character cells.
+struct Frame {
+  int mode = 0;
+  int width_px = 0;
+  int height_px = 0;
+  std::vector<uint8_t> pixels;  // width × height
+  Palette palette{};
+  uint64_t version = 0;         // changes whenever the screen changes
+  bool cursor_visible = false;  // the text screen's blinking cursor
+  int cursor_row = 1, cursor_column = 1;
+};
+
+// Any thread may ask.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // Copies a consistent frame: never a change half done.
+  virtual void CopyFrame(Frame& frame) const = 0;
+  // The version CopyFrame would give, without copying anything.
+  virtual uint64_t FrameVersion() const = 0;
+};
+
+}  // namespace lum

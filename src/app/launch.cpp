@@ -7,6 +7,7 @@
 #include "app/run_machine.h"
 #include "app/snapshots.h"
 #include "app/window_run.h"
+#include "luminota_version.h"
 #include "host/headless/headless_host.h"
 
 namespace lum {
@@ -84,7 +85,7 @@ int Main(int argc, char** argv) {
       return 0;
     }
     if (options.version) {
-      std::puts("luminota 0.1.0");
+      std::puts("luminota " LUMINOTA_VERSION);
       return 0;
     }
     if (!options.drive_dir.empty()) {

@@ -7,8 +7,8 @@
 #include "app/run_machine.h"
 #include "app/snapshots.h"
 #include "app/window_run.h"
-#include "luminota_version.h"
 #include "host/headless/headless_host.h"
+#include "luminota_version.h"
 
 namespace lum {
 

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux fonts-spleen
+  help2man desktop-file-utils
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
   libclang-rt-14-dev
 )

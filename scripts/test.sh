@@ -13,6 +13,9 @@ for preset in ci ci-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== package =="
+(cd build/ci && cpack -G DEB >/dev/null)
+packaging/test-deb.sh build/ci/luminota_*.deb
 echo "== tsan (threaded tests) =="
 cmake --preset ci-tsan >/dev/null
 cmake --build --preset ci-tsan -j "$jobs"

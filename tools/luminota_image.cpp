@@ -10,6 +10,7 @@
 #include "image/mode_description.h"
 #include "image/tool_error.h"
 #include "image/tool_options.h"
+#include "luminota_version.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int Run(const lum::image::ToolOptions& o) {
   if (o.command == "help") {
     summary = UsageText();
   } else if (o.command == "version") {
-    summary = "luminota-image 0.1.0\n";
+    summary = "luminota-image " LUMINOTA_VERSION "\n";
   } else if (o.command == "modes") {
     summary = DescribeModes();
   } else if (o.command == "to-bsv") {

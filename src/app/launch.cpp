@@ -8,6 +8,7 @@
 #include "app/snapshots.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
+#include "luminota_version.h"
 
 namespace lum {
 
@@ -89,7 +90,7 @@ int Main(int argc, char** argv) {
       return 0;
     }
     if (options.version) {
-      std::puts("luminota 0.1.0");
+      std::puts("luminota " LUMINOTA_VERSION);
       return 0;
     }
     if (!options.drive_dir.empty()) {

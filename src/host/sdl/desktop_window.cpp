@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "host/sdl/key_feed.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/sdl_host.h"
+#include "host/window_icon.h"
 
 namespace lum {
 namespace {
@@ -44,6 +46,17 @@ bool OnARealDisplay() {
   if (name != "offscreen" && name != "dummy") return true;
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   return asked && name == asked;
+}
+
+// The icon the window manager shows for the window (and its task bar entry).
+void SetIcon(SDL_Window* window) {
+  constexpr int kIcon_px = 64;
+  std::vector<uint32_t> pixels = DrawWindowIcon(kIcon_px);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIcon_px, kIcon_px, 32,
+                                                         kIcon_px * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;  // no icon is no fault
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -86,6 +99,7 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   if (!parts_->window) {
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }
+  SetIcon(parts_->window);
   SDL_SetWindowMinimumSize(parts_->window, kPictureWidth_px, kPictureHeight_px);
   // The picture is scaled here already; the renderer only copies it 1:1,
   // which the software renderer does without waking a GPU driver's threads.

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Unpacks a built .deb into a scratch root and checks it as a user would find
+# it installed: its declared dependencies, its files, the desktop entry, and
+# the programs run from there.
+#   packaging/test-deb.sh luminota_X_arch.deb
+set -euo pipefail
+deb=$1
+version=$(dpkg-deb -f "$deb" Version)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "test-deb: $*" >&2; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2 libpng16; do
+  grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
+done
+dpkg -x "$deb" "$root"
+for f in usr/bin/luminota usr/bin/luminota-image usr/bin/luminota-open \
+  usr/share/man/man1/luminota.1 usr/share/man/man1/luminota-image.1 \
+  usr/share/applications/luminota.desktop \
+  usr/share/icons/hicolor/48x48/apps/luminota.png usr/share/icons/hicolor/256x256/apps/luminota.png \
+  usr/share/luminota/luminota.bsv usr/share/luminota/tour.keys; do
+  [ -s "$root/$f" ] || fail "missing $f"
+done
+desktop-file-validate "$root/usr/share/applications/luminota.desktop"
+grep -q 'headless' "$root/usr/share/man/man1/luminota.1" || fail "the man page lacks the options"
+
+[ "$("$root/usr/bin/luminota" --version)" = "luminota $version" ] || fail "luminota --version"
+[ "$("$root/usr/bin/luminota-image" --version)" = "luminota-image $version" ] ||
+  fail "luminota-image --version"
+
+# The installed example plays to its end headless.
+drive="$root/drive"
+mkdir "$drive"
+cp "$root/usr/share/luminota/luminota.bsv" "$drive/"
+"$root/usr/bin/luminota" --headless --dir "$drive" --keys "$root/usr/share/luminota/tour.keys" \
+  --tone-log "$drive/tones.csv" 2>/dev/null || fail "the installed example did not play"
+[ -s "$drive/LUMINOTA.TON" ] || fail "the installed example left no copy"
+
+# The launcher converts a picture into a drive folder of its own (without a
+# display the program then says so and exits 2).
+home="$root/home"
+mkdir "$home"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME= \
+  "$root/usr/bin/luminota-open" "$root/usr/share/icons/hicolor/48x48/apps/luminota.png" \
+  >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "luminota-open without a display exited $status"
+[ -s "$home/.local/share/luminota/pictures/luminota/luminota.bsv" ] ||
+  fail "luminota-open did not convert the picture"
+echo "test-deb: $(basename "$deb") installs and runs"

@@ -43,7 +43,7 @@ std::optional<fs::path> FindEntry(const fs::path& canonical_root, const fs::path
   }
   if (ec) {
     // The root is the drive's current directory: not readable, no drive.
-    if (folder == canonical_root) RaiseError(68);
+    if (folder == canonical_root) RaiseError(ErrorNumber::kDeviceUnavailable);
     RaiseOsError(ec.value(), FileStep::kFolder);
   }
   if (matches.empty()) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<fs::path> FindEntry(const fs::path& canonical_root, const fs::path
 fs::path CanonicalRoot(const fs::path& root) {
   std::error_code ec;
   fs::path canonical = fs::canonical(root, ec);
-  if (ec || !fs::is_directory(canonical, ec)) RaiseError(68);
+  if (ec || !fs::is_directory(canonical, ec)) RaiseError(ErrorNumber::kDeviceUnavailable);
   return canonical;
 }
 
@@ -70,14 +70,14 @@ DriveFile FindOnDrive(const fs::path& root, const Bytes& full_path) {
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::optional<fs::path> sub = FindEntry(canonical_root, folder, Cp437ToUtf8(parts[i]));
     std::error_code ec;
-    if (!sub || !fs::is_directory(*sub, ec)) RaiseError(76);
+    if (!sub || !fs::is_directory(*sub, ec)) RaiseError(ErrorNumber::kPathNotFound);
     folder = *sub;
   }
   const std::string name = Cp437ToUtf8(parts.empty() ? Bytes() : parts.back());
   DriveFile file{folder, folder / name, false};
   if (const std::optional<fs::path> found = FindEntry(canonical_root, folder, name)) {
     std::error_code ec;
-    if (fs::is_directory(*found, ec)) RaiseError(75);
+    if (fs::is_directory(*found, ec)) RaiseError(ErrorNumber::kPathAccessError);
     file.path = *found;
     file.exists = true;
   }

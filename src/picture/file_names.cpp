@@ -7,7 +7,7 @@
 namespace lum {
 namespace {
 
-constexpr int kBadName = 64;
+constexpr ErrorNumber kBadName = ErrorNumber::kBadFileName;
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
@@ -85,10 +85,11 @@ Bytes Join(const std::vector<Bytes>& parts) {
 }  // namespace
 
 Bytes NormaliseFileName(std::string_view name, std::string_view current_directory) {
-  if (name.empty()) RaiseError(52);
+  if (name.empty()) RaiseError(ErrorNumber::kBadFileNameOrNumber);
   Bytes path = UpperCaseAToZ(name);
   if (path.size() >= 2 && path[1] == ':') {
-    if (path[0] != kDriveLetter) RaiseError(68);  // no such drive: its directory cannot be read
+    // No such drive: its directory cannot be read.
+    if (path[0] != kDriveLetter) RaiseError(ErrorNumber::kDeviceUnavailable);
     path.erase(0, 2);
   }
   if (path.empty() || !IsSeparator(path.front())) {

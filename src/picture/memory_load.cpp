@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "picture/drive_lookup.h"
 #include "picture/file_io.h"
@@ -19,7 +20,7 @@ constexpr size_t kChunkBytes = 4096;
 // Opened for reading; others may go on reading it, but no save may write it
 // meanwhile.
 UniqueFd OpenForLoad(const DriveFile& file) {
-  if (!file.exists) RaiseError(53);
+  if (!file.exists) RaiseError(ErrorNumber::kFileNotFound);
   UniqueFd fd(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) RaiseOsError(errno, FileStep::kOpen);
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
@@ -29,8 +30,9 @@ UniqueFd OpenForLoad(const DriveFile& file) {
 }
 
 // Reads `count` bytes to segment:offset chunk by chunk, so that what arrived
-// before a shortfall is stored; 0 or the error number of the shortfall.
-int ReadInto(int fd, MemorySpace& memory, uint16_t segment, uint16_t offset, uint32_t count) {
+// before a shortfall is stored; nothing, or the error of the shortfall.
+std::optional<ErrorNumber> ReadInto(int fd, MemorySpace& memory, uint16_t segment, uint16_t offset,
+                                    uint32_t count) {
   uint8_t chunk[kChunkBytes];
   for (uint32_t done = 0; done < count;) {
     const size_t wanted = std::min<size_t>(kChunkBytes, count - done);
@@ -38,9 +40,10 @@ int ReadInto(int fd, MemorySpace& memory, uint16_t segment, uint16_t offset, uin
     const size_t got = ReadUpTo(fd, chunk, wanted, err);
     memory.Store(segment, static_cast<uint16_t>(offset + done), chunk, static_cast<uint32_t>(got));
     done += static_cast<uint32_t>(got);
-    if (got < wanted) return err ? ErrorNumberFor(err, FileStep::kRead) : 54;
+    if (got < wanted)
+      return err ? ErrorNumberFor(err, FileStep::kRead) : ErrorNumber::kWrongFileAccessMode;
   }
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -53,15 +56,15 @@ void LoadMemoryImage(MemorySpace& memory, const std::filesystem::path& drive_roo
   int err = 0;
   if (ReadUpTo(fd.get(), head, sizeof head, err) < sizeof head) {
     fd.Close();
-    RaiseError(err ? ErrorNumberFor(err, FileStep::kRead) : 54);
+    RaiseError(err ? ErrorNumberFor(err, FileStep::kRead) : ErrorNumber::kWrongFileAccessMode);
   }
   const MemoryImageHeader header = MemoryImageHeader::Unpack(head);
   const uint16_t segment = flag != 0 ? memory.CurrentSegment() : header.segment;
   const uint16_t target = flag != 0 ? offset : header.offset;
   memory.CheckRange(segment, target, header.length);
-  const int shortfall = ReadInto(fd.get(), memory, segment, target, header.length);
+  const auto shortfall = ReadInto(fd.get(), memory, segment, target, header.length);
   fd.Close();
-  if (shortfall) RaiseError(shortfall);
+  if (shortfall) RaiseError(*shortfall);
 }
 
 }  // namespace lum

@@ -38,13 +38,13 @@ DisplayAddress ToDisplay(uint32_t address) {
 }  // namespace
 
 void MemorySpace::CheckRange(uint16_t segment, uint16_t offset, uint32_t count) const {
-  if (uint32_t{offset} + count > 0x10000) RaiseError(5);
+  if (uint32_t{offset} + count > 0x10000) RaiseError(ErrorNumber::kIllegalFunctionCall);
   if (count == 0) return;
   const uint32_t first = Linear(segment, offset);
   const uint32_t last = first + count - 1;
   const bool array = array_.exists() && InArray(first) && InArray(last);
   const bool display = InDisplay(first) && InDisplay(last);
-  if (!array && !display) RaiseError(5);
+  if (!array && !display) RaiseError(ErrorNumber::kIllegalFunctionCall);
 }
 
 void MemorySpace::Store(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint32_t count) {

@@ -1,6 +1,7 @@
 #include "picture/os_errors.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "runtime/errors/raise.h"
 
@@ -8,74 +9,74 @@ namespace lum {
 namespace {
 
 // What a step gives for a failure that no other rule names.
-int Fallback(FileStep step) {
+ErrorNumber Fallback(FileStep step) {
   switch (step) {
     case FileStep::kFolder:
-      return 76;
+      return ErrorNumber::kPathNotFound;
     case FileStep::kOpen:
-      return 53;
+      return ErrorNumber::kFileNotFound;
     case FileStep::kCreate:
-      return 67;
+      return ErrorNumber::kTooManyFiles;
     case FileStep::kLock:
-      return 70;
+      return ErrorNumber::kPermissionDenied;
     case FileStep::kRead:
-      return 54;
+      return ErrorNumber::kWrongFileAccessMode;
     case FileStep::kWrite:
-      return 61;
+      return ErrorNumber::kDiskFull;
   }
-  return 57;
+  return ErrorNumber::kDeviceIoError;
 }
 
 // Device failures, the way the machine turned its critical errors into
 // numbers: a write fault 25, a drive not ready 71, an unknown medium 72, a
 // device that does not answer 24, anything else 57.
-int DeviceFailure(int err, FileStep step) {
+std::optional<ErrorNumber> DeviceFailure(int err, FileStep step) {
   switch (err) {
     case EIO:
-      return step == FileStep::kWrite ? 25 : 57;
+      return step == FileStep::kWrite ? ErrorNumber::kDeviceFault : ErrorNumber::kDeviceIoError;
     case ENOMEDIUM:
-      return 71;
+      return ErrorNumber::kDiskNotReady;
     case EMEDIUMTYPE:
-      return 72;
+      return ErrorNumber::kDiskMediumError;
     case ETIMEDOUT:
-      return 24;
+      return ErrorNumber::kDeviceTimeout;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return ErrorNumber::kDeviceUnavailable;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
-int ErrorNumberFor(int err, FileStep step) {
-  if (const int device = DeviceFailure(err, step)) return device;
+ErrorNumber ErrorNumberFor(int err, FileStep step) {
+  if (const auto device = DeviceFailure(err, step)) return *device;
   switch (err) {
     case ENOENT:
-      return step == FileStep::kOpen ? 53 : 76;
+      return step == FileStep::kOpen ? ErrorNumber::kFileNotFound : ErrorNumber::kPathNotFound;
     case ENOTDIR:
     case ELOOP:
-      return 76;
+      return ErrorNumber::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 75;
+      return ErrorNumber::kPathAccessError;
     case EROFS:  // a write-protected disk
     case EWOULDBLOCK:
     case EBUSY:
     case ETXTBSY:
-      return 70;
+      return ErrorNumber::kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
-      return step == FileStep::kCreate ? 67 : 61;
+      return step == FileStep::kCreate ? ErrorNumber::kTooManyFiles : ErrorNumber::kDiskFull;
     case EFBIG:
-      return 61;
+      return ErrorNumber::kDiskFull;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return ErrorNumber::kTooManyFiles;
     case ENAMETOOLONG:
-      return 64;
+      return ErrorNumber::kBadFileName;
     default:
       return Fallback(step);
   }

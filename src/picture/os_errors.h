@@ -3,6 +3,7 @@
 // The same errno means different things at different steps of a load or a
 // save (no space while creating is a missing directory entry, while writing a
 // full disk), so the step is part of the question.
+#include "runtime/errors/error_number.h"
 
 namespace lum {
 
@@ -16,7 +17,7 @@ enum class FileStep {
 };
 
 // The error number for `err` (an errno value) at `step`.
-int ErrorNumberFor(int err, FileStep step);
+ErrorNumber ErrorNumberFor(int err, FileStep step);
 
 // RaiseError(ErrorNumberFor(err, step)).
 [[noreturn]] void RaiseOsError(int err, FileStep step);

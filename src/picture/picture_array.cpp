@@ -7,11 +7,11 @@
 namespace lum {
 
 void PictureArray::Create() {
-  if (bytes_) RaiseError(10);
+  if (bytes_) RaiseError(ErrorNumber::kDuplicateDefinition);
   try {
     bytes_ = std::make_unique<std::array<uint8_t, kBytes>>();  // zero in every byte
   } catch (const std::bad_alloc&) {
-    RaiseError(7);
+    RaiseError(ErrorNumber::kOutOfMemory);
   }
 }
 

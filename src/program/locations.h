@@ -1,7 +1,8 @@
 #pragma once
 // Where each statement of the program lies, as an error report shows it
-// (the offset part of "XXXX:XXXX"). One name per statement, so that a
-// report points at exactly one step.
+// (the offset part of "XXXX:XXXX"). One name per statement, used by that
+// statement alone and never computed from another, so that a report points
+// at exactly one step and the table says which.
 #include <cstdint>
 
 namespace lum::at {
@@ -9,12 +10,19 @@ namespace lum::at {
 // Main sequence.
 inline constexpr uint16_t kCreateArray = 0x0010;
 inline constexpr uint16_t kFirstClear = 0x0016;
-inline constexpr uint16_t kBanner = 0x0020;
+inline constexpr uint16_t kBannerSpace = 0x0020;
+inline constexpr uint16_t kBanner = 0x0022;
+inline constexpr uint16_t kBannerGap1 = 0x0024;
+inline constexpr uint16_t kBannerGap2 = 0x0026;
+inline constexpr uint16_t kBannerGap3 = 0x0028;
 inline constexpr uint16_t kAskMode = 0x0040;
 inline constexpr uint16_t kGeometry = 0x0048;
 inline constexpr uint16_t kFileMessage = 0x0060;
 inline constexpr uint16_t kUpperCaseName = 0x0068;
-inline constexpr uint16_t kCopyNotice = 0x0070;
+inline constexpr uint16_t kCopyNoticeSpace = 0x0070;
+inline constexpr uint16_t kCopyNoticeKey = 0x0072;
+inline constexpr uint16_t kCopyNoticeSave = 0x0074;
+inline constexpr uint16_t kCopyNoticeSwap = 0x0076;
 inline constexpr uint16_t kCopyName = 0x0080;
 inline constexpr uint16_t kFirstKeyWait = 0x0090;
 inline constexpr uint16_t kSetMode = 0x00A0;
@@ -27,7 +35,12 @@ inline constexpr uint16_t kArraySegment1 = 0x00E8;
 inline constexpr uint16_t kSaveCopy = 0x00F0;
 inline constexpr uint16_t kDefaultSegment2 = 0x00F8;
 inline constexpr uint16_t kSettingsClear = 0x0100;
-inline constexpr uint16_t kSettingsHeading = 0x0108;
+inline constexpr uint16_t kSettingsSpace1 = 0x0108;
+inline constexpr uint16_t kSavedNotice = 0x010A;
+inline constexpr uint16_t kSettingsCredit = 0x010C;
+inline constexpr uint16_t kSettingsSpace2 = 0x010E;
+inline constexpr uint16_t kSettingsHeading = 0x0110;
+inline constexpr uint16_t kSettingsSpace3 = 0x0112;
 inline constexpr uint16_t kAskSilence = 0x0120;
 inline constexpr uint16_t kAskStartRow = 0x0128;
 inline constexpr uint16_t kAskStartColumn = 0x0130;
@@ -35,7 +48,13 @@ inline constexpr uint16_t kAskTileSize = 0x0138;
 inline constexpr uint16_t kAskScanOrder = 0x0140;
 inline constexpr uint16_t kAskBand = 0x0148;
 inline constexpr uint16_t kAskRhythm = 0x0150;
-inline constexpr uint16_t kKeyHelp = 0x0160;
+inline constexpr uint16_t kKeyHelpSpace = 0x0160;
+inline constexpr uint16_t kKeyHelpDigits = 0x0162;
+inline constexpr uint16_t kKeyHelpLength = 0x0164;
+inline constexpr uint16_t kKeyHelpStar = 0x0166;
+inline constexpr uint16_t kKeyHelpSlash = 0x0168;
+inline constexpr uint16_t kKeyHelpPress = 0x016A;
+inline constexpr uint16_t kKeyHelpPromise = 0x016C;
 inline constexpr uint16_t kThirdKeyWait = 0x0170;
 inline constexpr uint16_t kReloadClear = 0x0180;
 inline constexpr uint16_t kArraySegment2 = 0x0184;

@@ -34,17 +34,20 @@ void CaptureScreen(Services& s, const PictureGeometry& g) {
   CaptureBlock(s.display, s.picture_array, g.MaxX, g.MaxY, 0);
 }
 
-void SaveCopy(Services& s, uint16_t at, const Bytes& copy_file, const PictureGeometry& g) {
-  s.trap.Statement(at, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
-  s.trap.Statement(at + 2, [&] {
+// The picture array's segment, the save, the default segment again: three
+// statements at the three locations given.
+void SaveCopy(Services& s, const Bytes& copy_file, const PictureGeometry& g,
+              uint16_t at_array_segment, uint16_t at_save, uint16_t at_default_segment) {
+  s.trap.Statement(at_array_segment, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
+  s.trap.Statement(at_save, [&] {
     SaveMemoryImage(s.memory, s.setup.drive_root, copy_file, 0, ToWord(g.PictureBytes));
   });
-  s.trap.Statement(at + 4, [&] { s.memory.SetMemorySegment(); });
+  s.trap.Statement(at_default_segment, [&] { s.memory.SetMemorySegment(); });
 }
 
-void PasteOnClearedScreen(Services& s, uint16_t at) {
-  s.trap.Statement(at, [&] { s.display.ClearScreen(-1); });
-  s.trap.Statement(at + 2, [&] {
+void PasteOnClearedScreen(Services& s, uint16_t at_clear, uint16_t at_paste) {
+  s.trap.Statement(at_clear, [&] { s.display.ClearScreen(-1); });
+  s.trap.Statement(at_paste, [&] {
     s.display.SetStartPoint(0, 0);
     PasteBlock(s.display, s.picture_array, 0, 0);
   });
@@ -65,9 +68,11 @@ void RunProgram(Services& s) {
   trap.Statement(at::kCreateArray, [&] { s.picture_array.Create(); });
   trap.Statement(at::kFirstClear, [&] { s.display.ClearScreen(-1); });
   // 2. The banner.
-  Empty(s, at::kBanner);
-  trap.Statement(at::kBanner + 2, [&] { con.PrintQuotedLine(TitleBanner()); });
-  for (uint16_t i = 0; i < 3; ++i) Empty(s, at::kBanner + 4 + 2 * i);
+  Empty(s, at::kBannerSpace);
+  trap.Statement(at::kBanner, [&] { con.PrintQuotedLine(TitleBanner()); });
+  Empty(s, at::kBannerGap1);
+  Empty(s, at::kBannerGap2);
+  Empty(s, at::kBannerGap3);
   // 3. The screen mode and the geometry.
   Single mode = 0;
   trap.Statement(at::kAskMode, [&] { mode = AskScreenMode(s); });
@@ -80,10 +85,10 @@ void RunProgram(Services& s) {
   });
   trap.Statement(at::kUpperCaseName, [&] { picture_file = UpperCaseAToZ(picture_file); });
   // 5. What happens next.
-  Empty(s, at::kCopyNotice);
-  Quoted(s, at::kCopyNotice + 2, "ANCHE DOPO la SCHERMATA, premi un tasto per continuare...");
-  Quoted(s, at::kCopyNotice + 4, "salverò lo stesso file con estensione .TON");
-  Quoted(s, at::kCopyNotice + 6, "ma, solo alla fine, scambierò i COLORI pari/dispari.");
+  Empty(s, at::kCopyNoticeSpace);
+  Quoted(s, at::kCopyNoticeKey, "ANCHE DOPO la SCHERMATA, premi un tasto per continuare...");
+  Quoted(s, at::kCopyNoticeSave, "salverò lo stesso file con estensione .TON");
+  Quoted(s, at::kCopyNoticeSwap, "ma, solo alla fine, scambierò i COLORI pari/dispari.");
   // 6. The copy's name.
   Bytes copy_file;
   trap.Statement(at::kCopyName, [&] { copy_file = CopyFileName(picture_file); });
@@ -101,25 +106,25 @@ void RunProgram(Services& s) {
   trap.Statement(at::kSecondKeyWait, [&] { con.WaitForKey(); });
   // 12. The second capture is the one saved.
   trap.Statement(at::kSecondCapture, [&] { CaptureScreen(s, g); });
-  SaveCopy(s, at::kArraySegment1, copy_file, g);
+  SaveCopy(s, copy_file, g, at::kArraySegment1, at::kSaveCopy, at::kDefaultSegment2);
   // 13. The settings heading on the cleared graphics screen.
   trap.Statement(at::kSettingsClear, [&] { s.display.ClearScreen(-1); });
-  Empty(s, at::kSettingsHeading);
-  Quoted(s, at::kSettingsHeading + 2, "Ho salvato lo schermo precedente...");
-  trap.Statement(at::kSettingsHeading + 4, [&] { con.PrintQuotedLine(CreditLine()); });
-  Empty(s, at::kSettingsHeading + 6);
-  Quoted(s, at::kSettingsHeading + 8, "      IMPOSTAZIONE DEI SUONI:      ");
-  Empty(s, at::kSettingsHeading + 10);
+  Empty(s, at::kSettingsSpace1);
+  Quoted(s, at::kSavedNotice, "Ho salvato lo schermo precedente...");
+  trap.Statement(at::kSettingsCredit, [&] { con.PrintQuotedLine(CreditLine()); });
+  Empty(s, at::kSettingsSpace2);
+  Quoted(s, at::kSettingsHeading, "      IMPOSTAZIONE DEI SUONI:      ");
+  Empty(s, at::kSettingsSpace3);
   // 14.
   SoundSettings settings = AskSoundSettings(s, g);
   // 15. The key help.
-  Empty(s, at::kKeyHelp);
-  Quoted(s, at::kKeyHelp + 2, "TASTI 0-9 per modificare il DO centrale (default = 5);");
-  Quoted(s, at::kKeyHelp + 4, "con i TASTI + - aumenta o diminuisce la DURATA delle NOTE");
-  Quoted(s, at::kKeyHelp + 6, "* la riporta al valore iniziale...");
-  Quoted(s, at::kKeyHelp + 8, "ma / pone termine al programma.");
-  Quoted(s, at::kKeyHelp + 10, "Premi qualche tasto...");
-  Quoted(s, at::kKeyHelp + 12, "trasformerò l'immagine in SUONI!");
+  Empty(s, at::kKeyHelpSpace);
+  Quoted(s, at::kKeyHelpDigits, "TASTI 0-9 per modificare il DO centrale (default = 5);");
+  Quoted(s, at::kKeyHelpLength, "con i TASTI + - aumenta o diminuisce la DURATA delle NOTE");
+  Quoted(s, at::kKeyHelpStar, "* la riporta al valore iniziale...");
+  Quoted(s, at::kKeyHelpSlash, "ma / pone termine al programma.");
+  Quoted(s, at::kKeyHelpPress, "Premi qualche tasto...");
+  Quoted(s, at::kKeyHelpPromise, "trasformerò l'immagine in SUONI!");
   // 16.
   trap.Statement(at::kThirdKeyWait, [&] { con.WaitForKey(); });
   // 17. The picture again, from the copy on disk.
@@ -128,7 +133,7 @@ void RunProgram(Services& s) {
   trap.Statement(at::kReloadCopy,
                  [&] { LoadMemoryImage(s.memory, s.setup.drive_root, copy_file, 0, 1); });
   trap.Statement(at::kDefaultSegment3, [&] { s.memory.SetMemorySegment(); });
-  PasteOnClearedScreen(s, at::kPasteClear);
+  PasteOnClearedScreen(s, at::kPasteClear, at::kPasteCopy);
   // 18.
   trap.Statement(at::kFourthKeyWait, [&] { con.WaitForKey(); });
   // 19. The walk.
@@ -138,8 +143,8 @@ void RunProgram(Services& s) {
   trap.SetLabel(7777);
   trap.Statement(at::kFifthKeyWait, [&] { con.WaitForKey(); });
   trap.Statement(at::kFinalCapture, [&] { CaptureScreen(s, g); });
-  SaveCopy(s, at::kArraySegment3, copy_file, g);
-  PasteOnClearedScreen(s, at::kFinalClear);
+  SaveCopy(s, copy_file, g, at::kArraySegment3, at::kFinalSave, at::kDefaultSegment4);
+  PasteOnClearedScreen(s, at::kFinalClear, at::kFinalPaste);
   // 21.
   CloseProgram(s);
 }

@@ -25,11 +25,202 @@ void CountedLoop(ErrorTrap& trap, uint16_t at, Single& var, const auto& from, co
   }
 }
 
-struct TileState {
+// One walk over the picture. The variables keep the names the original
+// program gives them, so that each statement reads against the one it
+// re-creates; the functions group the statements by what they do to a tile,
+// in the order they run.
+struct PictureWalk {
+  PictureWalk(Services& services, const PictureGeometry& geometry, const SoundSettings& settings,
+              PlaybackControls& controls)
+      : s(services), trap(services.trap), g(geometry), st(settings), pc(controls) {}
+
+  Services& s;
+  ErrorTrap& trap;
+  const PictureGeometry& g;
+  const SoundSettings& st;
+  PlaybackControls& pc;
+  const Extended silence = st.SilenceColour;
+  const Extended inner_tile = st.InnerTile, outer_tile = st.OuterTile;
+
+  Single BaseFrequency = 0;
+  Single TileOuter = 0, TileInner = 0, p = 0, q = 0, qs = 0, C = 0;
+  // Reset by every tile.
   Single NoteTicks = 0;
   Single PitchSum = 0;  // then the frequency, stored in the same variable
   Single PrevColour = 0;
   Single Sweep = 1;
+
+  // dO and dI: the directions of the two axes.
+  Extended dO() const { return Sign(Extended{st.OuterTo} - st.OuterFrom); }
+  Extended dI() const { return Sign(Extended{st.InnerTo} - st.InnerFrom); }
+
+  // Before the walk: the base frequency, a silence, the controls' start values.
+  void Prepare() {
+    trap.Statement(at::kBaseFrequency, [&] { BaseFrequency = ComputeBaseFrequency(); });
+    trap.Statement(at::kSilenceFirst, [&] { s.tone.PlayTone(0, 0); });
+    trap.Statement(at::kStartControls, [&] {
+      pc.NoteScale = 1;
+      pc.Octave = 5;
+    });
+  }
+
+  // The tile rows along the outer axis, each ended by a rest.
+  void WalkRows() {
+    CountedLoop(
+        trap, at::kTileRowLoop, TileOuter, [&] { return Extended{st.OuterFrom}; },
+        [&] { return Extended{st.OuterTo}; }, [&] { return dO() * outer_tile; },
+        [&] {
+          WalkTilesOfRow();
+          RestBetweenRows();
+        });
+  }
+
+  void WalkTilesOfRow() {
+    CountedLoop(
+        trap, at::kTileLoop, TileInner, [&] { return Extended{st.InnerFrom}; },
+        [&] { return Extended{st.InnerTo}; }, [&] { return dI() * inner_tile; },
+        [&] { WalkTile(); });
+  }
+
+  void WalkTile() {
+    StartTile();
+    ReadTile();
+    ShapeNoteLength();
+    TurnPitchIntoFrequency();
+    SoundNote();
+    TakeLiveKey();
+  }
+
+  // 1. A new tile.
+  void StartTile() {
+    trap.Statement(at::kTileStart, [&] {
+      PrevColour = 0;
+      PitchSum = 0;
+      Sweep = 1;
+      NoteTicks =
+          Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8));
+    });
+  }
+
+  // 2. Its pixels along the serpentine path: one sweep along the outer axis
+  // for each position along the inner one, turning after each.
+  void ReadTile() {
+    CountedLoop(
+        trap, at::kColumnLoop, p, [&] { return Extended{TileInner}; },
+        [&] { return (inner_tile - 1) * dI() + TileInner; }, [&] { return dI(); },
+        [&] {
+          CountedLoop(
+              trap, at::kSweepLoop, q, [&] { return Extended{TileOuter}; },
+              [&] { return (outer_tile - 1) * dO() + TileOuter; }, [&] { return dO(); },
+              [&] { HearPixel(); });
+          trap.Statement(at::kTurnSweep, [&] { Sweep = -Sweep; });
+        });
+  }
+
+  void HearPixel() {
+    trap.Statement(at::kPathPosition, [&] {
+      if (Sweep >= 0) {
+        qs = q;
+      } else {
+        qs = Store((outer_tile - 1) * dO() + 2 * Extended{TileOuter} - q);
+      }
+    });
+    const Single x = st.ScanByRows ? p : qs;
+    const Single y = st.ScanByRows ? qs : p;
+    trap.Statement(at::kReadPixel, [&] { C = s.display.ReadPoint(x, y); });
+    AddToNoteLength();
+    AddToPitch();
+    RepaintWithPartner(x, y);
+  }
+
+  void AddToNoteLength() {
+    trap.Statement(at::kLength, [&] {
+      if (st.GaussianRhythm) {
+        NoteTicks = Store(NoteTicks + Power(Abs(Extended{C} - silence), 2));
+      } else {
+        NoteTicks = Store(NoteTicks + Abs(Extended{C} - PrevColour));
+      }
+    });
+    trap.Statement(at::kPrevColour, [&] { PrevColour = C; });
+  }
+
+  void AddToPitch() {
+    trap.Statement(at::kPitch, [&] {
+      if (st.WideBand) {
+        PitchSum = Store(PitchSum + Abs(Extended{C} - silence));
+      } else if (Extended{C} != silence) {
+        PitchSum = Store(Extended{PitchSum} + 1);
+      }
+    });
+  }
+
+  void RepaintWithPartner(Single x, Single y) {
+    trap.Statement(at::kPartner, [&] {
+      if (Extended{C} == Floor(Divide(C, 2)) * 2) {
+        C = Store(Extended{C} + 1);
+      } else {
+        C = Store(Extended{C} - 1);
+      }
+    });
+    trap.Statement(at::kRepaint, [&] { s.display.PlotPoint(x, y, ToInteger(C)); });
+  }
+
+  // 3. to 5.: the spread of the colours for the Gaussian rhythm, the scaling
+  // of a tile that has a pitch, and lengths the tone service would refuse
+  // turned into 0.
+  void ShapeNoteLength() {
+    trap.Statement(at::kGaussRoot, [&] {
+      if (st.GaussianRhythm) {
+        NoteTicks =
+            Store(SquareRoot(inner_tile * outer_tile * NoteTicks - Extended{PitchSum} * PitchSum));
+      }
+    });
+    trap.Statement(at::kScaleLength, [&] {
+      if (PitchSum > 0) {
+        NoteTicks = Store(Divide(
+            (NoteTicks - Divide(inner_tile * outer_tile, 8)) * g.WidthFactor * pc.NoteScale, 4));
+      }
+    });
+    trap.Statement(at::kCapLength, [&] {
+      if (Extended{NoteTicks} + 1 > Power(2, 16)) NoteTicks = 0;
+    });
+  }
+
+  // 6. The frequency takes the place of the pitch sum.
+  void TurnPitchIntoFrequency() {
+    trap.Statement(at::kFrequency, [&] {
+      PitchSum = Store(BaseFrequency * Power(2, Divide(PitchSum, 12) + Extended{pc.Octave}));
+    });
+  }
+
+  // 7. From the first tile on, errors no longer end the program; 8. the
+  // note, or a rest of its length.
+  void SoundNote() {
+    trap.Statement(at::kArmTrap, [&] { trap.Arm(); });
+    trap.Statement(at::kPlayNote, [&] {
+      const Extended f = PitchSum;
+      if (37 <= f && f < 32767) {
+        s.tone.PlayTone(ToInteger(f), NoteTicks);
+      } else {
+        s.tone.PlayTone(32767, NoteTicks);
+      }
+    });
+  }
+
+  // 9. One key per tile.
+  void TakeLiveKey() {
+    Bytes key;
+    trap.Statement(at::kPollKey, [&] { key = s.console.PollKey(); });
+    if (!key.empty()) HandleLiveKey(s, key, pc);
+  }
+
+  void RestBetweenRows() {
+    trap.Statement(at::kRowRest, [&] {
+      s.tone.PlayTone(
+          32767,
+          Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8)));
+    });
+  }
 };
 
 }  // namespace
@@ -41,134 +232,9 @@ Single ComputeBaseFrequency() {
 
 void PlayPicture(Services& s, const PictureGeometry& g, const SoundSettings& st,
                  PlaybackControls& pc) {
-  ErrorTrap& trap = s.trap;
-  Single BaseFrequency = 0;
-  trap.Statement(at::kBaseFrequency, [&] { BaseFrequency = ComputeBaseFrequency(); });
-  trap.Statement(at::kSilenceFirst, [&] { s.tone.PlayTone(0, 0); });
-  trap.Statement(at::kStartControls, [&] {
-    pc.NoteScale = 1;
-    pc.Octave = 5;
-  });
-
-  const Extended silence = st.SilenceColour;
-  const Extended inner_tile = st.InnerTile, outer_tile = st.OuterTile;
-  Single TileOuter = 0, TileInner = 0, p = 0, q = 0, qs = 0, C = 0;
-  TileState t;
-
-  // dO and dI: the directions of the two axes.
-  auto dO = [&] { return Sign(Extended{st.OuterTo} - st.OuterFrom); };
-  auto dI = [&] { return Sign(Extended{st.InnerTo} - st.InnerFrom); };
-
-  CountedLoop(
-      trap, at::kTileRowLoop, TileOuter, [&] { return Extended{st.OuterFrom}; },
-      [&] { return Extended{st.OuterTo}; }, [&] { return dO() * outer_tile; },
-      [&] {
-        CountedLoop(
-            trap, at::kTileLoop, TileInner, [&] { return Extended{st.InnerFrom}; },
-            [&] { return Extended{st.InnerTo}; }, [&] { return dI() * inner_tile; },
-            [&] {
-              // 1. A new tile.
-              trap.Statement(at::kTileStart, [&] {
-                t.PrevColour = 0;
-                t.PitchSum = 0;
-                t.Sweep = 1;
-                t.NoteTicks = Store(
-                    Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8));
-              });
-              // 2. Its pixels along the serpentine path.
-              CountedLoop(
-                  trap, at::kColumnLoop, p, [&] { return Extended{TileInner}; },
-                  [&] { return (inner_tile - 1) * dI() + TileInner; }, [&] { return dI(); },
-                  [&] {
-                    CountedLoop(
-                        trap, at::kSweepLoop, q, [&] { return Extended{TileOuter}; },
-                        [&] { return (outer_tile - 1) * dO() + TileOuter; }, [&] { return dO(); },
-                        [&] {
-                          trap.Statement(at::kPathPosition, [&] {
-                            if (t.Sweep >= 0) {
-                              qs = q;
-                            } else {
-                              qs = Store((outer_tile - 1) * dO() + 2 * Extended{TileOuter} - q);
-                            }
-                          });
-                          const Single x = st.ScanByRows ? p : qs;
-                          const Single y = st.ScanByRows ? qs : p;
-                          trap.Statement(at::kReadPixel, [&] { C = s.display.ReadPoint(x, y); });
-                          trap.Statement(at::kLength, [&] {
-                            if (st.GaussianRhythm) {
-                              t.NoteTicks =
-                                  Store(t.NoteTicks + Power(Abs(Extended{C} - silence), 2));
-                            } else {
-                              t.NoteTicks = Store(t.NoteTicks + Abs(Extended{C} - t.PrevColour));
-                            }
-                          });
-                          trap.Statement(at::kPrevColour, [&] { t.PrevColour = C; });
-                          trap.Statement(at::kPitch, [&] {
-                            if (st.WideBand) {
-                              t.PitchSum = Store(t.PitchSum + Abs(Extended{C} - silence));
-                            } else if (Extended{C} != silence) {
-                              t.PitchSum = Store(Extended{t.PitchSum} + 1);
-                            }
-                          });
-                          trap.Statement(at::kPartner, [&] {
-                            if (Extended{C} == Floor(Divide(C, 2)) * 2) {
-                              C = Store(Extended{C} + 1);
-                            } else {
-                              C = Store(Extended{C} - 1);
-                            }
-                          });
-                          trap.Statement(at::kRepaint,
-                                         [&] { s.display.PlotPoint(x, y, ToInteger(C)); });
-                        });
-                    trap.Statement(at::kTurnSweep, [&] { t.Sweep = -t.Sweep; });
-                  });
-              // 3. The spread of the colours, for the Gaussian rhythm.
-              trap.Statement(at::kGaussRoot, [&] {
-                if (st.GaussianRhythm) {
-                  t.NoteTicks = Store(SquareRoot(inner_tile * outer_tile * t.NoteTicks -
-                                                 Extended{t.PitchSum} * t.PitchSum));
-                }
-              });
-              // 4. The scaling of a tile that has a pitch.
-              trap.Statement(at::kScaleLength, [&] {
-                if (t.PitchSum > 0) {
-                  t.NoteTicks = Store(Divide((t.NoteTicks - Divide(inner_tile * outer_tile, 8)) *
-                                                 g.WidthFactor * pc.NoteScale,
-                                             4));
-                }
-              });
-              // 5. Lengths the tone service would refuse become 0.
-              trap.Statement(at::kCapLength, [&] {
-                if (Extended{t.NoteTicks} + 1 > Power(2, 16)) t.NoteTicks = 0;
-              });
-              // 6. The frequency takes the place of the pitch sum.
-              trap.Statement(at::kFrequency, [&] {
-                t.PitchSum =
-                    Store(BaseFrequency * Power(2, Divide(t.PitchSum, 12) + Extended{pc.Octave}));
-              });
-              // 7. From the first tile on, errors no longer end the program.
-              trap.Statement(at::kArmTrap, [&] { trap.Arm(); });
-              // 8. The note, or a rest of its length.
-              trap.Statement(at::kPlayNote, [&] {
-                const Extended f = t.PitchSum;
-                if (37 <= f && f < 32767) {
-                  s.tone.PlayTone(ToInteger(f), t.NoteTicks);
-                } else {
-                  s.tone.PlayTone(32767, t.NoteTicks);
-                }
-              });
-              // 9. One key per tile.
-              Bytes key;
-              trap.Statement(at::kPollKey, [&] { key = s.console.PollKey(); });
-              if (!key.empty()) HandleLiveKey(s, key, pc);
-            });
-        // A rest between tile rows.
-        trap.Statement(at::kRowRest, [&] {
-          s.tone.PlayTone(
-              32767,
-              Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8)));
-        });
-      });
+  PictureWalk walk(s, g, st, pc);
+  walk.Prepare();
+  walk.WalkRows();
 }
 
 void HandleLiveKey(Services& s, const Bytes& key, PlaybackControls& pc) {

@@ -57,7 +57,7 @@ class NumberEntryRefuses : public ::testing::TestWithParam<Refused> {};
 TEST_P(NumberEntryRefuses, WithTheRedoRowsOrAnError) {
   const NumberReading r = ReadNumberEntry(GetParam().entry);
   EXPECT_EQ(r.kind, GetParam().kind) << '"' << GetParam().entry << '"';
-  EXPECT_EQ(r.error, GetParam().error) << '"' << GetParam().entry << '"';
+  EXPECT_EQ(static_cast<int>(r.error), GetParam().error) << '"' << GetParam().entry << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,7 +27,7 @@ inline int RaisedError(const std::function<void()>& body) {
   try {
     body();
   } catch (const RunTimeError& e) {
-    return e.number();
+    return static_cast<int>(e.number());
   }
   return 0;
 }

@@ -34,26 +34,26 @@ struct Machine {
 };
 
 TEST(ErrorReport, IsTheTextLabelModuleAndLocationBetweenLineBreaks) {
-  EXPECT_EQ(ErrorReportText(ErrorText(6), 0, {0x1B4C, 0x0042}),
+  EXPECT_EQ(ErrorReportText(ErrorText(ErrorNumber::kOverflow), 0, {0x1B4C, 0x0042}),
             "\r\nOverflow nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:0042\r\n");
   EXPECT_EQ(ErrorReportText(text::Stop(), 8888, {0x1B4C, 0x0A0B}),
             "\r\nSTOP nel riga 8888 del modulo LUMINOTA all'indirizzo 1B4C:0A0B\r\n");
 }
 
 TEST(ErrorText, CoversTheTableAndFallsBackForOtherNumbers) {
-  EXPECT_EQ(ErrorText(54), "Errata modalit\x85 di accesso al file");
-  EXPECT_EQ(ErrorText(55), "File gi\x85 aperto");
-  EXPECT_EQ(ErrorText(53), "File non trovato");
-  EXPECT_EQ(ErrorText(13), "Mancata corrispondenza dei tipi");
-  EXPECT_EQ(ErrorText(1), "Errore non visualizzabile");
-  EXPECT_EQ(ErrorText(255), "Errore non visualizzabile");
+  EXPECT_EQ(ErrorText(ErrorNumber::kWrongFileAccessMode), "Errata modalit\x85 di accesso al file");
+  EXPECT_EQ(ErrorText(ErrorNumber::kFileAlreadyOpen), "File gi\x85 aperto");
+  EXPECT_EQ(ErrorText(ErrorNumber::kFileNotFound), "File non trovato");
+  EXPECT_EQ(ErrorText(ErrorNumber::kTypeMismatch), "Mancata corrispondenza dei tipi");
+  EXPECT_EQ(ErrorText(ErrorNumber{1}), "Errore non visualizzabile");
+  EXPECT_EQ(ErrorText(ErrorNumber{255}), "Errore non visualizzabile");
 }
 
 TEST(Ending, AnUntrappedErrorAtLabelZeroIsReportedThenTheExitPromptTakesAKey) {
   Machine m("k");
   const int code = RunMachine(*m.services, [](Services& s) {
     s.console.PrintLine(Cp437("prima"));
-    s.trap.Statement(0x0042, [] { RaiseError(6); });
+    s.trap.Statement(0x0042, [] { RaiseError(ErrorNumber::kOverflow); });
     s.console.PrintLine(Cp437("mai"));
   });
   EXPECT_EQ(code, 0);
@@ -82,7 +82,10 @@ TEST(Ending, WithStandardOutputRedirectedTheReportGoesToTheFileAndNoKeyIsAwaited
   {
     Machine m("", out.string());  // no keys at all: a wait would end with exit code 3
     EXPECT_EQ(RunMachine(*m.services,
-                         [](Services& s) { s.trap.Statement(0x0044, [] { RaiseError(54); }); }),
+                         [](Services& s) {
+                           s.trap.Statement(0x0044,
+                                            [] { RaiseError(ErrorNumber::kWrongFileAccessMode); });
+                         }),
               0);
     EXPECT_EQ(m.Row(1), "");  // nothing on the screen
   }
@@ -98,13 +101,13 @@ TEST(Trap, OnceArmedAFailingStatementIsAbandonedAndTheNextOneRuns) {
     s.trap.Statement(1, [&] { ran.push_back("before arming"); });
     s.trap.Arm();
     const bool done = s.trap.Statement(2, [&] {
-      RaiseError(5);
+      RaiseError(ErrorNumber::kIllegalFunctionCall);
       ran.push_back("rest of the failing statement");
     });
     EXPECT_FALSE(done);
     s.trap.Statement(3, [&] { ran.push_back("next statement"); });
     s.trap.Arm();  // arming again changes nothing
-    s.trap.Statement(4, [&] { RaiseError(11); });
+    s.trap.Statement(4, [&] { RaiseError(ErrorNumber::kDivisionByZero); });
     ran.push_back("still running");
   });
   EXPECT_EQ(ran, (std::vector<std::string>{"before arming", "next statement", "still running"}));

@@ -17,7 +17,7 @@ std::optional<int> ErrorOf(F&& f) {
   try {
     f();
   } catch (const RunTimeError& e) {
-    return e.number();
+    return static_cast<int>(e.number());
   }
   return std::nullopt;
 }

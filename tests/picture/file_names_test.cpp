@@ -28,7 +28,7 @@ TEST_P(NameTable, NormalisesOrRefuses) {
     const Bytes got = NormaliseFileName(r.name, r.current_directory);
     FAIL() << r.name << " gave " << got << ", not error " << r.error;
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number(), r.error) << r.name;
+    EXPECT_EQ(static_cast<int>(e.number()), r.error) << r.name;
   }
 }
 
@@ -86,7 +86,7 @@ TEST(FileNames, FullPathOfMoreThan129CharactersIsRefused) {
     NormaliseFileName("\\" + std::string(127, 'A'));
     FAIL() << "130 characters accepted";
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number(), 64);
+    EXPECT_EQ(e.number(), ErrorNumber::kBadFileName);
   }
   EXPECT_EQ(NormaliseFileName("a\\..\\" + std::string(122, 'A')), "C:\\AAAAAAAA.AAA");
 }

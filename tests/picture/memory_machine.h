@@ -30,7 +30,7 @@ inline int ErrorOf(const std::function<void()>& body) {
   try {
     body();
   } catch (const RunTimeError& e) {
-    return e.number();
+    return static_cast<int>(e.number());
   }
   return 0;
 }

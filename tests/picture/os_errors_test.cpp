@@ -19,7 +19,7 @@ class OsErrorTable : public ::testing::TestWithParam<OsErrorRow> {};
 
 TEST_P(OsErrorTable, GivesItsNumber) {
   const OsErrorRow& r = GetParam();
-  EXPECT_EQ(ErrorNumberFor(r.err, r.step), r.number)
+  EXPECT_EQ(static_cast<int>(ErrorNumberFor(r.err, r.step)), r.number)
       << "errno " << r.err << " at step " << static_cast<int>(r.step);
 }
 
@@ -55,7 +55,7 @@ TEST(OsErrors, RaiseThrowsTheMappedNumber) {
     RaiseOsError(ENOSPC, FileStep::kWrite);
     FAIL() << "no error raised";
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number(), 61);
+    EXPECT_EQ(e.number(), ErrorNumber::kDiskFull);
   }
 }
 

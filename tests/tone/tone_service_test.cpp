@@ -16,7 +16,7 @@ int ErrorOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const RunTimeError& e) {
-    return e.number();
+    return static_cast<int>(e.number());
   }
   return 0;
 }

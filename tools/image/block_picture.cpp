@@ -41,7 +41,7 @@ IndexedPicture DecodeBlock(const std::vector<uint8_t>& block, int mode, const st
     PasteBlock(screen.display(), array, 0, static_cast<int16_t>(PasteAction::kOr));
   } catch (const RunTimeError& e) {
     throw ToolError(name + ": the picture block cannot be drawn in mode " + std::to_string(mode) +
-                    " (error " + std::to_string(e.number()) + ")");
+                    " (error " + std::to_string(static_cast<int>(e.number())) + ")");
   }
   return Crop(screen.Picture(), shape->width_px, shape->height_px);
 }

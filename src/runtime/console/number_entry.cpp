@@ -8,9 +8,6 @@
 namespace lum {
 namespace {
 
-constexpr int kOverflow = 6;
-constexpr int kTypeMismatch = 13;
-
 struct Scanner {
   const Bytes& text;
   size_t at = 0;
@@ -119,7 +116,7 @@ bool FitsMark(char mark, const Parsed& p) {
   return true;  // '!' and '#' change nothing
 }
 
-NumberReading Failed(int error) {
+NumberReading Failed(ErrorNumber error) {
   NumberReading r;
   r.kind = EntryReading::kFailed;
   r.error = error;
@@ -144,8 +141,8 @@ NumberReading ReadNumberEntry(const Bytes& entry) {
   if (marked) ++s.at;
   s.SkipBlanks();
   if (!s.AtEnd()) return NumberReading{};  // refused: the redo rows
-  if (p.overflow) return Failed(kOverflow);
-  if (marked && !FitsMark(mark, p)) return Failed(kTypeMismatch);
+  if (p.overflow) return Failed(ErrorNumber::kOverflow);
+  if (marked && !FitsMark(mark, p)) return Failed(ErrorNumber::kTypeMismatch);
   NumberReading r;
   r.kind = EntryReading::kAccepted;
   r.value = single;

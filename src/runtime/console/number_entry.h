@@ -1,6 +1,7 @@
 #pragma once
 // Reading a number from a finished line entry.
 #include "host/cp437.h"
+#include "runtime/errors/error_number.h"
 #include "runtime/numeric/real.h"
 
 namespace lum {
@@ -8,7 +9,7 @@ namespace lum {
 struct EntryReading {
   enum Kind { kAccepted, kRefused, kFailed };
   Kind kind = kRefused;
-  int error = 0;  // kFailed: 6 (beyond single precision) or 13 (type mark)
+  ErrorNumber error{};  // kFailed: kOverflow (beyond a single) or kTypeMismatch (type mark)
 };
 
 struct NumberReading : EntryReading {

@@ -29,10 +29,10 @@ Display::Display(const AdapterProfile& profile, ProgramEnding& ending)
 Display::~Display() = default;
 
 void Display::SetScreenMode(int16_t mode) {
-  if (mode < 0 || mode > 255) RaiseError(5);
+  if (mode < 0 || mode > 255) RaiseError(ErrorNumber::kIllegalFunctionCall);
   if (mode == info_.mode) return;  // same mode: not even cleared
   const auto info = ModeInfo(mode, profile_);
-  if (!info) RaiseError(5);
+  if (!info) RaiseError(ErrorNumber::kIllegalFunctionCall);
   ApplyMode(*info);
 }
 
@@ -58,7 +58,7 @@ void Display::RestoreStartUpDisplay() {
 }
 
 void Display::ClearScreen(int16_t region) {
-  if (region < -1 || region > 2) RaiseError(5);
+  if (region < -1 || region > 2) RaiseError(ErrorNumber::kIllegalFunctionCall);
   std::lock_guard guard(lock_);
   if (info_.text()) {
     if (region == 1) return;  // no clip rectangle on the text screen
@@ -81,7 +81,7 @@ void Display::SetStartPoint(int16_t x, int16_t y) {
 }
 
 std::pair<int, int> Display::TakeStartPoint() {
-  if (info_.text()) RaiseError(5);
+  if (info_.text()) RaiseError(ErrorNumber::kIllegalFunctionCall);
   auto p = start_point_.value_or(std::pair{last_x_, last_y_});
   start_point_.reset();
   return p;
@@ -93,7 +93,7 @@ void Display::SetLastPoint(int x, int y) {
 }
 
 void Display::PlotPoint(Single x, Single y, int16_t colour) {
-  if (info_.text()) RaiseError(5);
+  if (info_.text()) RaiseError(ErrorNumber::kIllegalFunctionCall);
   last_x_ = PixelCoordinate(x);
   last_y_ = PixelCoordinate(y);
   if (!InClip(last_x_, last_y_)) return;
@@ -104,7 +104,7 @@ void Display::PlotPoint(Single x, Single y, int16_t colour) {
 }
 
 int16_t Display::ReadPoint(Single x, Single y) {
-  if (info_.text()) RaiseError(5);
+  if (info_.text()) RaiseError(ErrorNumber::kIllegalFunctionCall);
   const int ix = PixelCoordinate(x), iy = PixelCoordinate(y);
   if (!InClip(ix, iy)) return -1;
   return static_cast<int16_t>(ops_.read(*memory_, ix, iy));

@@ -5,35 +5,36 @@
 namespace lum {
 namespace {
 
-const std::map<int, Bytes>& Table() {
-  static const std::map<int, Bytes> table = [] {
-    const std::pair<int, const char*> utf8[] = {
-        {5, "Chiamata di funzione non lecita"},
-        {6, "Overflow"},
-        {7, "Memoria esaurita"},
-        {9, "Indice fuori limite"},
-        {10, "Duplice definizione"},
-        {11, "Divisione per zero"},
-        {13, "Mancata corrispondenza dei tipi"},
-        {24, "Timeout di periferica"},
-        {25, "Difetto di periferica"},
-        {27, "Carta esaurita"},
-        {52, "Nome o numero di file errato"},
-        {53, "File non trovato"},
-        {54, "Errata modalità di accesso al file"},
-        {55, "File già aperto"},
-        {57, "Errore di I/O su periferica"},
-        {61, "Disco pieno"},
-        {64, "Nome del file errato"},
-        {67, "Troppi file"},
-        {68, "Periferica non disponibile"},
-        {70, "Permesso negato"},
-        {71, "Disco non pronto"},
-        {72, "Errore di supporto del disco"},
-        {75, "Errore di accesso al percorso di ricerca del file"},
-        {76, "Percorso di ricerca non trovato"},
+const std::map<ErrorNumber, Bytes>& Table() {
+  using enum ErrorNumber;
+  static const std::map<ErrorNumber, Bytes> table = [] {
+    const std::pair<ErrorNumber, const char*> utf8[] = {
+        {kIllegalFunctionCall, "Chiamata di funzione non lecita"},
+        {kOverflow, "Overflow"},
+        {kOutOfMemory, "Memoria esaurita"},
+        {kIndexOutOfRange, "Indice fuori limite"},
+        {kDuplicateDefinition, "Duplice definizione"},
+        {kDivisionByZero, "Divisione per zero"},
+        {kTypeMismatch, "Mancata corrispondenza dei tipi"},
+        {kDeviceTimeout, "Timeout di periferica"},
+        {kDeviceFault, "Difetto di periferica"},
+        {kOutOfPaper, "Carta esaurita"},
+        {kBadFileNameOrNumber, "Nome o numero di file errato"},
+        {kFileNotFound, "File non trovato"},
+        {kWrongFileAccessMode, "Errata modalità di accesso al file"},
+        {kFileAlreadyOpen, "File già aperto"},
+        {kDeviceIoError, "Errore di I/O su periferica"},
+        {kDiskFull, "Disco pieno"},
+        {kBadFileName, "Nome del file errato"},
+        {kTooManyFiles, "Troppi file"},
+        {kDeviceUnavailable, "Periferica non disponibile"},
+        {kPermissionDenied, "Permesso negato"},
+        {kDiskNotReady, "Disco non pronto"},
+        {kDiskMediumError, "Errore di supporto del disco"},
+        {kPathAccessError, "Errore di accesso al percorso di ricerca del file"},
+        {kPathNotFound, "Percorso di ricerca non trovato"},
     };
-    std::map<int, Bytes> t;
+    std::map<ErrorNumber, Bytes> t;
     for (const auto& [number, message] : utf8) t[number] = Cp437(message);
     return t;
   }();
@@ -42,7 +43,7 @@ const std::map<int, Bytes>& Table() {
 
 }  // namespace
 
-const Bytes& ErrorText(int number) {
+const Bytes& ErrorText(ErrorNumber number) {
   static const Bytes unknown = Cp437("Errore non visualizzabile");
   const auto& table = Table();
   const auto it = table.find(number);

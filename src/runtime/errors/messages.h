@@ -3,12 +3,13 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "runtime/errors/error_number.h"
 
 namespace lum {
 
 // The text of a numbered error; "Errore non visualizzabile" for a number
 // without one.
-const Bytes& ErrorText(int number);
+const Bytes& ErrorText(ErrorNumber number);
 
 // The other texts of the table.
 namespace text {

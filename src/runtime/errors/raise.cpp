@@ -2,7 +2,7 @@
 
 namespace lum {
 
-void RaiseError(int number) {
+void RaiseError(ErrorNumber number) {
   throw RunTimeError(number);
 }
 

@@ -4,21 +4,23 @@
 #include <exception>
 #include <string>
 
+#include "runtime/errors/error_number.h"
+
 namespace lum {
 
-// A numbered error (1..255). Trappable: once the trap is armed the failing
+// A numbered error. Trappable: once the trap is armed the failing
 // statement is abandoned and the program goes on.
 class RunTimeError : public std::exception {
  public:
-  explicit RunTimeError(int number) : number_(number) {}
-  int number() const { return number_; }
+  explicit RunTimeError(ErrorNumber number) : number_(number) {}
+  ErrorNumber number() const { return number_; }
   const char* what() const noexcept override { return "run-time error"; }
 
  private:
-  int number_;
+  ErrorNumber number_;
 };
 
-[[noreturn]] void RaiseError(int number);
+[[noreturn]] void RaiseError(ErrorNumber number);
 
 // The conditions below are never trapped. They are not std::exceptions so
 // that no catch-all of the program can swallow them by accident.

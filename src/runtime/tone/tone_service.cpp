@@ -41,7 +41,7 @@ void ToneService::PlayTone(int16_t frequency, Single duration) {
                    : rule.kind == DurationRule::kIgnored ? ToneCall::kIgnored
                                                          : ToneCall::kError;
     Report(call);
-    if (rule.kind == DurationRule::kError) RaiseError(5);
+    if (rule.kind == DurationRule::kError) RaiseError(ErrorNumber::kIllegalFunctionCall);
     return;
   }
   // The frequency is looked at only once the wait is over; the record goes
@@ -57,7 +57,7 @@ void ToneService::PlayTone(int16_t frequency, Single duration) {
   });
   if (!divisor) {
     Report(call);
-    RaiseError(5);
+    RaiseError(ErrorNumber::kIllegalFunctionCall);
   }
   call.outcome = ToneCall::kTone;
   call.record = record;

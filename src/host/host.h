@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/key.h"
+#include "host/machine_time.h"
 
 namespace lum {
 
@@ -39,9 +40,6 @@ class Keyboard {
 // ticks, in the window a timer thread does.
 class MachineClock {
  public:
-  static constexpr uint32_t kInputHz = 1'193'182;
-  static constexpr uint32_t kClocksPerTick = 2'048;
-
   virtual ~MachineClock() = default;
   // Installs the handler run on every tick (under the tick lock).
   virtual void SetTickHandler(std::function<void()> handler) = 0;
@@ -58,8 +56,7 @@ class MachineClock {
 
 // Seconds of machine time as ticks.
 inline uint64_t SecondsToTicks(double seconds) {
-  return static_cast<uint64_t>(seconds * MachineClock::kInputHz / MachineClock::kClocksPerTick +
-                               0.5);
+  return static_cast<uint64_t>(seconds * kInputHz / kClocksPerTick + 0.5);
 }
 
 // What the services need of the machine besides keyboard and clock.

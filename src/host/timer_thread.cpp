@@ -6,8 +6,6 @@ namespace lum {
 namespace {
 
 using std::chrono::nanoseconds;
-constexpr uint64_t kClocksPerTick = MachineClock::kClocksPerTick;
-constexpr uint64_t kInputHz = MachineClock::kInputHz;
 
 }  // namespace
 
@@ -48,12 +46,10 @@ void TimerThreadClock::SetTickHandler(std::function<void()> handler) {
 uint64_t TimerThreadClock::TargetTick() const {
   if (!position_) {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
-    const auto ns =
-        static_cast<unsigned __int128>(std::chrono::duration_cast<nanoseconds>(elapsed).count());
-    return static_cast<uint64_t>(ns * kInputHz / (kClocksPerTick * 1'000'000'000ull));
+    return TickAtNanoseconds(
+        static_cast<uint64_t>(std::chrono::duration_cast<nanoseconds>(elapsed).count()));
   }
-  const auto frames = static_cast<unsigned __int128>(position_->FramesPlayed() + lead_frames_);
-  return static_cast<uint64_t>(frames * kInputHz / (kClocksPerTick * position_->SampleRate()));
+  return TickAtFrame(position_->FramesPlayed() + lead_frames_, position_->SampleRate());
 }
 
 // How long until the next tick is due; a device position moves in steps, so
@@ -62,20 +58,20 @@ uint64_t TimerThreadClock::TargetTick() const {
 // apart: they still run before the device needs their sound, and an idle
 // program costs next to nothing.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
-  const uint64_t tick_ns = kClocksPerTick * 1'000'000'000ull / kInputHz;
+  const auto tick_ns = static_cast<int64_t>(NanosecondsAtClock(kClocksPerTick));
   const uint32_t rate = position_ ? position_->SampleRate() : 48'000;
-  const auto idle_ns = static_cast<int64_t>(lead_frames_ * 1'000'000'000ull / rate / 8);
+  const auto idle_ns = static_cast<int64_t>(lead_frames_ * kNanosecondsPerSecond / rate / 8);
   const int64_t longest = waiters_.empty() ? std::max<int64_t>(idle_ns, tick_ns) : tick_ns;
-  const auto next_clock = static_cast<unsigned __int128>(Now() + 1) * kClocksPerTick;
+  const uint64_t next_clock = ClocksOfTick(Now() + 1);
   int64_t ns = 0;
   if (!position_) {
-    const auto due = static_cast<int64_t>(next_clock * 1'000'000'000ull / kInputHz);
+    const auto due = static_cast<int64_t>(NanosecondsAtClock(next_clock));
     ns = due -
          std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
   } else {
-    const auto due_frames = static_cast<int64_t>(next_clock * rate / kInputHz);
+    const auto due_frames = static_cast<int64_t>(FrameAtClock(next_clock, rate));
     const auto at = static_cast<int64_t>(position_->FramesPlayed() + lead_frames_);
-    ns = (due_frames - at) * 1'000'000'000ll / rate;
+    ns = (due_frames - at) * static_cast<int64_t>(kNanosecondsPerSecond) / rate;
   }
   if (waiters_.empty()) ns = std::max(ns, idle_ns);
   return nanoseconds(std::clamp<int64_t>(ns, 50'000, longest));

@@ -20,9 +20,7 @@ std::optional<MidiPitch> PitchOfDivisor(uint16_t divisor) {
 }
 
 uint64_t MidiTicksOfTick(uint64_t tick) {
-  const unsigned __int128 scaled =
-      static_cast<unsigned __int128>(tick) * kClocksPerTick * kMidiTicksPerSecond;
-  return static_cast<uint64_t>((2 * scaled + kInputHz) / (2 * kInputHz));
+  return MulDivNearest(ClocksOfTick(tick), kMidiTicksPerSecond, kInputHz);
 }
 
 }  // namespace lum

@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/machine_time.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/timer_channel.h"
 
 namespace lum {
 
-constexpr uint64_t kClocksPerTick = 2'048;
-constexpr uint64_t kInputHz = 1'193'182;
 constexpr uint32_t kHighestAudibleHz = 20'000;
 
 // The divisors whose tones are heard: 1,193,182 / divisor <= 20 kHz.
@@ -28,8 +27,7 @@ constexpr double MeanLevel(uint16_t divisor) {
 
 // The first sample at or after the start of machine tick `tick`.
 inline uint64_t SampleOfTick(uint64_t tick, uint32_t sample_rate) {
-  const auto scaled = static_cast<unsigned __int128>(tick) * kClocksPerTick * sample_rate;
-  return static_cast<uint64_t>((scaled + kInputHz - 1) / kInputHz);
+  return FirstFrameOfTick(tick, sample_rate);
 }
 
 struct LevelStep {

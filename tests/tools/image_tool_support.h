@@ -15,6 +15,14 @@ using lum::test::TempDir;
 
 RunResult RunImageTool(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// A run of the command and the most memory it held (its peak resident set).
+struct MeasuredRun {
+  RunResult run;
+  long peak_rss_kb = 0;
+};
+MeasuredRun RunImageToolMeasured(const std::vector<std::string>& args,
+                                 const std::filesystem::path& cwd);
+
 // Soft gradients, shaded shapes and fine texture, as a photograph has them.
 RgbImage PhotoLikePicture(int width_px, int height_px);
 

@@ -22,7 +22,7 @@ IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, Di
 }
 
 std::string ConvertToBsv(const ToolOptions& options) {
-  const RgbImage source = ReadPicture(options.input);
+  const RgbImage source = ReadPicture(options.input, options.max_pixels);
   const IndexedPicture picture =
       MakeModePicture(source, *options.mode, options.fit, options.dither);
   const std::vector<uint8_t> bytes = PackMemoryImage(EncodeDisplayMemory(picture));

@@ -16,6 +16,7 @@ using lum::test::TempDir;
 RunResult RunImageTool(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // A run of the command and the most memory it held (its peak resident set).
+// The child starts as this process, so the figure is at most that much high.
 struct MeasuredRun {
   RunResult run;
   long peak_rss_kb = 0;

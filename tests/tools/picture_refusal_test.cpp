@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Broken{"png_truncated", "picture.png", FirstHalf},
                     Broken{"png_corrupt", "picture.png",
                            [](std::string b) {
-                             b[Find(b, "IDAT") + 8] ^= 0x55;  // the chunk's check fails
+                             b.at(Find(b, "IDAT") + 8) ^= 0x55;  // the chunk's check fails
                              return b;
                            }},
                     Broken{"png_interlaced_truncated", "picture-interlaced.png", FirstHalf},
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Broken{"jpeg_progressive_truncated", "picture-progressive.jpg", FirstHalf},
                     Broken{"jpeg_corrupt", "picture.jpg",
                            [](std::string b) {
-                             b[Find(b, "\xFF\xC0") + 4] = 13;  // 13-bit samples
+                             b.at(Find(b, "\xFF\xC0") + 4) = 13;  // 13-bit samples
                              return b;
                            }},
                     Broken{"jpeg_scan_cut_short", "picture.jpg",
@@ -84,26 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Broken{"gif_corrupt", "picture.gif",
                            [](std::string b) {
                              const size_t table = 3 << ((b[10] & 7) + 1);
-                             b[13 + table] = 'x';  // neither an extension nor a frame
+                             b.at(13 + table) = 'x';  // neither an extension nor a frame
                              return b;
                            }},
                     Broken{"webp_truncated", "picture.webp", FirstHalf},
                     Broken{"webp_corrupt", "picture.webp",
                            [](std::string b) {
-                             b[Find(b, "VP8L") + 8] = 0;  // not the lossless signature
+                             b.at(Find(b, "VP8L") + 8) = 0;  // not the lossless signature
                              return b;
                            }},
                     Broken{"webp_lossy_truncated", "picture-lossy.webp", FirstHalf},
                     Broken{"bmp_truncated", "picture.bmp", FirstHalf},
                     Broken{"bmp_corrupt", "picture.bmp",
                            [](std::string b) {
-                             b[28] = 7;  // bits a pixel
+                             b.at(28) = 7;  // bits a pixel
                              return b;
                            }},
                     Broken{"bmp_palette_truncated", "picture-palette.bmp", FirstHalf},
                     Broken{"bmp_compressed", "picture-palette.bmp",
                            [](std::string b) {
-                             b[30] = 1;  // run-length coded
+                             b.at(30) = 1;  // run-length coded
                              return b;
                            }}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -230,6 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               kNotANumber + "1073741825\n"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MaxPixelsHelp, NamesTheOptionAndItsDefault) {
+  TempDir dir;
+  const auto help = RunImageTool({"--help"}, dir.path());
+  EXPECT_NE(help.stdout_text.find("[--max-pixels N]"), std::string::npos);
+  EXPECT_NE(help.stdout_text.find("--max-pixels pixels (default 64000000) or more than 32768 on a\n"
+                                  "        side is refused"),
+            std::string::npos);
+}
 
 // Every format of the same picture makes the same input picture.
 TEST(PictureFormats, LosslessOnesMakeTheSameInputPicture) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each
 # for a bounded time over the seeds in fuzz/corpus/. Fails on a crash.
+# The picture reader runs at most 30 s over fuzz/corpus_images/.
 #   scripts/fuzz.sh [seconds]      (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,3 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r fuzz/corpus/. "$work/"
 "$build/fuzz_memory_image" -max_total_time="$seconds" -max_len=70000 -timeout=30 \
   -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" "$work"
+images=$(mktemp -d -p "$work")
+cp -r fuzz/corpus_images/. "$images/"
+"$build/fuzz_picture_reader" -max_total_time="$(( seconds < 30 ? seconds : 30 ))" -max_len=16384 \
+  -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/" "$images"

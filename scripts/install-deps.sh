@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang clang-format clang-tidy pkg-config
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libstb-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux fonts-spleen
   help2man desktop-file-utils
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
   libclang-rt-14-dev
+  libjpeg62-turbo-dev libgif-dev libwebp-dev
 )
 
 missing=()

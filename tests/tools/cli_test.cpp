@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"not_a_picture",
                 {"to-bsv", "in", "out", "--mode", "13"},
                 "plain text\n",
-                "in: not a readable PNG, JPEG, BMP or GIF picture (unknown image type)"},
+                "in: not a PNG, JPEG, GIF, WebP or BMP picture"},
         Refusal{"missing_picture",
                 {"to-bsv", "absent.png", "out", "--mode", "13"},
                 "",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "image/colour_space.h"
+#include "tools/image_tool_support.h"
+
 namespace lum::image {
 namespace {
 
@@ -101,6 +104,21 @@ TEST(Fit, EnlargingInterpolatesBetweenPixels) {
   EXPECT_NEAR(out.at(7, 3).r, 1.0f, 1e-6);
   EXPECT_GT(out.at(4, 3).r, out.at(3, 3).r);
   EXPECT_NEAR(out.at(3, 3).r + out.at(4, 3).r, 1.0f, 1e-5);
+}
+
+// Fitting 8-bit sRGB directly is fitting its linear copy, to the last bit.
+TEST(Fit, FromSrgbIsFromItsLinearCopy) {
+  const RgbImage photo = test::PhotoLikePicture(97, 61);
+  for (const FitMode fit : {FitMode::kContain, FitMode::kCover, FitMode::kStretch}) {
+    const LinearImage direct = FitPicture(photo, 320, 200, fit);
+    const LinearImage copied = FitPicture(ToLinear(photo), 320, 200, fit);
+    ASSERT_EQ(direct.pixels.size(), copied.pixels.size());
+    for (size_t i = 0; i < direct.pixels.size(); ++i) {
+      ASSERT_EQ(direct.pixels[i].r, copied.pixels[i].r) << i;
+      ASSERT_EQ(direct.pixels[i].g, copied.pixels[i].g) << i;
+      ASSERT_EQ(direct.pixels[i].b, copied.pixels[i].b) << i;
+    }
+  }
 }
 
 TEST(Fit, NamesOfTheFits) {

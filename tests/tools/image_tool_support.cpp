@@ -1,7 +1,14 @@
 #include "tools/image_tool_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "image/emulated_screen.h"
 
@@ -9,6 +16,36 @@ namespace lum::image::test {
 
 RunResult RunImageTool(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   return lum::test::RunBinary(LUMINOTA_IMAGE_BINARY, args, cwd);
+}
+
+MeasuredRun RunImageToolMeasured(const std::vector<std::string>& args,
+                                 const std::filesystem::path& cwd) {
+  TempDir capture;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  const std::string out = (capture / "stdout").string(), err = (capture / "stderr").string();
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> words = {LUMINOTA_IMAGE_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) throw std::runtime_error("cannot start the converter");
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  MeasuredRun r;
+  r.run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.run.stdout_text = lum::test::ReadFile(out);
+  r.run.stderr_text = lum::test::ReadFile(err);
+  r.peak_rss_kb = usage.ru_maxrss;
+  return r;
 }
 
 namespace {

@@ -15,6 +15,15 @@ using lum::test::TempDir;
 
 RunResult RunImageTool(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// A run of the command and the most memory it held (its peak resident set).
+// The child starts as this process, so the figure is at most that much high.
+struct MeasuredRun {
+  RunResult run;
+  long peak_rss_kb = 0;
+};
+MeasuredRun RunImageToolMeasured(const std::vector<std::string>& args,
+                                 const std::filesystem::path& cwd);
+
 // Soft gradients, shaded shapes and fine texture, as a photograph has them.
 RgbImage PhotoLikePicture(int width_px, int height_px);
 

@@ -3,16 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/colour_space.h"
+
 namespace lum::image {
+namespace {
+
+Linear LinearOf(const Linear& c) {
+  return c;
+}
+Linear LinearOf(const Rgb& c) {
+  return ToLinear(c);
+}
+
+}  // namespace
 
 AreaSampler::AreaSampler(const LinearImage& image)
     : width_px_(image.width_px), height_px_(image.height_px) {
+  Add(image);
+}
+
+AreaSampler::AreaSampler(const RgbImage& image)
+    : width_px_(image.width_px), height_px_(image.height_px) {
+  Add(image);
+}
+
+template <typename Image>
+void AreaSampler::Add(const Image& image) {
   const size_t stride = static_cast<size_t>(width_px_) + 1;
   sums_.assign(stride * (height_px_ + 1), Sum{});
   for (int y = 0; y < height_px_; ++y) {
     Sum row;
     for (int x = 0; x < width_px_; ++x) {
-      const Linear& c = image.at(x, y);
+      const Linear c = LinearOf(image.at(x, y));
       row.r += c.r;
       row.g += c.g;
       row.b += c.b;

@@ -1,7 +1,6 @@
 #include "image/convert_to_bsv.h"
 
 #include "image/atomic_file.h"
-#include "image/colour_space.h"
 #include "image/display_memory.h"
 #include "image/emulated_screen.h"
 #include "image/picture_reader.h"
@@ -16,13 +15,13 @@ IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, Di
   picture.height_px = screen.info().height_px;
   picture.palette = screen.Palette();
   const ColourMatcher matcher(screen.LoadableColours(), picture.palette);
-  const LinearImage fitted = FitPicture(ToLinear(source), picture.width_px, picture.height_px, fit);
+  const LinearImage fitted = FitPicture(source, picture.width_px, picture.height_px, fit);
   picture.colours = Quantise(fitted, matcher, dither);
   return picture;
 }
 
 std::string ConvertToBsv(const ToolOptions& options) {
-  const RgbImage source = ReadPicture(options.input);
+  const RgbImage source = ReadPicture(options.input, options.max_pixels);
   const IndexedPicture picture =
       MakeModePicture(source, *options.mode, options.fit, options.dither);
   const std::vector<uint8_t> bytes = PackMemoryImage(EncodeDisplayMemory(picture));

@@ -51,6 +51,28 @@ Span Footprint(double begin, double end, int source_size) {
   return s;
 }
 
+LinearImage Fit(const AreaSampler& sampler, int width_px, int height_px, FitMode fit) {
+  const Placement p = Place(sampler.width_px(), sampler.height_px(), fit);
+  const double unit_x = kScreenWidthUnits / width_px, unit_y = kScreenHeightUnits / height_px;
+  LinearImage out;
+  out.width_px = width_px;
+  out.height_px = height_px;
+  out.pixels.resize(static_cast<size_t>(width_px) * height_px);
+  for (int y = 0; y < height_px; ++y) {
+    const Span sy = Footprint((y * unit_y - p.offset_y) / p.scale_y,
+                              ((y + 1) * unit_y - p.offset_y) / p.scale_y, sampler.height_px());
+    for (int x = 0; x < width_px; ++x) {
+      const Span sx = Footprint((x * unit_x - p.offset_x) / p.scale_x,
+                                ((x + 1) * unit_x - p.offset_x) / p.scale_x, sampler.width_px());
+      const float cover = static_cast<float>(sx.coverage * sy.coverage);
+      if (cover <= 0) continue;
+      const Linear c = sampler.Mean(sx.from, sy.from, sx.to, sy.to);
+      out.at(x, y) = Linear{c.r * cover, c.g * cover, c.b * cover};
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<FitMode> ParseFitMode(const std::string& name) {
@@ -61,26 +83,11 @@ std::optional<FitMode> ParseFitMode(const std::string& name) {
 }
 
 LinearImage FitPicture(const LinearImage& picture, int width_px, int height_px, FitMode fit) {
-  const AreaSampler sampler(picture);
-  const Placement p = Place(picture.width_px, picture.height_px, fit);
-  const double unit_x = kScreenWidthUnits / width_px, unit_y = kScreenHeightUnits / height_px;
-  LinearImage out;
-  out.width_px = width_px;
-  out.height_px = height_px;
-  out.pixels.resize(static_cast<size_t>(width_px) * height_px);
-  for (int y = 0; y < height_px; ++y) {
-    const Span sy = Footprint((y * unit_y - p.offset_y) / p.scale_y,
-                              ((y + 1) * unit_y - p.offset_y) / p.scale_y, picture.height_px);
-    for (int x = 0; x < width_px; ++x) {
-      const Span sx = Footprint((x * unit_x - p.offset_x) / p.scale_x,
-                                ((x + 1) * unit_x - p.offset_x) / p.scale_x, picture.width_px);
-      const float cover = static_cast<float>(sx.coverage * sy.coverage);
-      if (cover <= 0) continue;
-      const Linear c = sampler.Mean(sx.from, sy.from, sx.to, sy.to);
-      out.at(x, y) = Linear{c.r * cover, c.g * cover, c.b * cover};
-    }
-  }
-  return out;
+  return Fit(AreaSampler(picture), width_px, height_px, fit);
+}
+
+LinearImage FitPicture(const RgbImage& picture, int width_px, int height_px, FitMode fit) {
+  return Fit(AreaSampler(picture), width_px, height_px, fit);
 }
 
 }  // namespace lum::image

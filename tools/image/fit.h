@@ -19,5 +19,7 @@ std::optional<FitMode> ParseFitMode(const std::string& name);
 // The picture (square pixels) resampled in linear light to width × height
 // pixels of a screen shown 4 wide and 3 high.
 LinearImage FitPicture(const LinearImage& picture, int width_px, int height_px, FitMode fit);
+// The same from 8-bit sRGB, without a linear copy of the whole picture.
+LinearImage FitPicture(const RgbImage& picture, int width_px, int height_px, FitMode fit);
 
 }  // namespace lum::image

@@ -1,6 +1,9 @@
 #include "image/tool_options.h"
 
+#include <charconv>
+
 #include "image/mode_table.h"
+#include "image/picture_reader.h"
 #include "image/tool_error.h"
 
 namespace lum::image {
@@ -12,6 +15,17 @@ std::string ValueOf(const std::vector<std::string>& args, size_t& i, const std::
   if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
   if (i + 1 >= args.size()) throw ToolError(name + " needs a value");
   return args[++i];
+}
+
+uint64_t ParseMaxPixels(const std::string& value) {
+  uint64_t n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size() || n < 1 ||
+      n > kLargestMaxPixels) {
+    throw ToolError("--max-pixels needs a whole number from 1 to " +
+                    std::to_string(kLargestMaxPixels) + ", not " + value);
+  }
+  return n;
 }
 
 bool Names(const std::string& arg, const std::string& name) {
@@ -36,6 +50,8 @@ void ApplyOption(ToolOptions& o, const std::vector<std::string>& args, size_t& i
     const auto dither = ParseDitherMode(value);
     if (!dither) throw ToolError("unknown --dither " + value + " (choose none, fs or ordered)");
     o.dither = *dither;
+  } else if (Names(arg, "--max-pixels")) {
+    o.max_pixels = ParseMaxPixels(ValueOf(args, i, "--max-pixels"));
   } else if (arg == "--aspect") {
     o.aspect = true;
   } else {
@@ -80,15 +96,17 @@ ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: luminota-image to-bsv IN OUT --mode M [--fit contain|cover|stretch]\n"
-         "                            [--dither none|fs|ordered]\n"
+         "                            [--dither none|fs|ordered] [--max-pixels N]\n"
          "       luminota-image to-png IN OUT [--mode M] [--aspect]\n"
          "       luminota-image modes\n"
          "\n"
-         "to-bsv  turns a PNG, JPEG, BMP or GIF picture into an input picture for the\n"
-         "        program: a memory image of page 0 of mode M's display memory. The\n"
-         "        picture keeps its shape on a 4:3 monitor (--fit, default contain) and\n"
-         "        is reduced to the colours a loaded picture can show in the mode\n"
-         "        (--dither, default fs = Floyd-Steinberg).\n"
+         "to-bsv  turns a PNG, JPEG, GIF, WebP or BMP picture into an input picture\n"
+         "        for the program: a memory image of page 0 of mode M's display\n"
+         "        memory. The picture keeps its shape on a 4:3 monitor (--fit, default\n"
+         "        contain) and is reduced to the colours a loaded picture can show in\n"
+         "        the mode (--dither, default fs = Floyd-Steinberg). A picture of more\n"
+         "        than --max-pixels pixels (default 64000000) or more than 32768 on a\n"
+         "        side is refused before it is decoded.\n"
          "to-png  turns a .TON copy (a picture block) or an input picture into a PNG\n"
          "        with the mode's palette. The mode comes from the file where it is\n"
          "        unambiguous, else from --mode. --aspect repeats rows so that the PNG\n"

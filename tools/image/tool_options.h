@@ -1,11 +1,13 @@
 #pragma once
 // The converter's command line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "image/dither.h"
 #include "image/fit.h"
+#include "image/picture_reader.h"
 
 namespace lum::image {
 
@@ -17,6 +19,7 @@ struct ToolOptions {
   FitMode fit = FitMode::kContain;
   DitherMode dither = DitherMode::kFloydSteinberg;
   bool aspect = false;
+  uint64_t max_pixels = kDefaultMaxPixels;  // the largest picture to-bsv reads
 };
 
 // ToolError with one line for a command line that makes no sense.

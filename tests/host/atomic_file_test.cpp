@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "support/file_checks.h"
 #include "support/injected_calls.h"
 #include "support/test_support.h"
 
@@ -17,46 +18,19 @@ namespace lum {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Entries;
 using test::InjectedCalls;
+using test::ModeOf;
+using test::OpenWithoutNameless;
 using test::ReadFile;
 using test::TempDir;
+using test::Umask;
 using test::WriteFile;
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-mode_t ModeOf(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
-
-class Umask {
- public:
-  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
-  ~Umask() { ::umask(saved_); }
-
- private:
-  mode_t saved_;
-};
 
 WriteResult WriteWhole(const fs::path& path, const std::string& bytes) {
   AtomicFile file(path);
   if (!file.Write(bytes.data(), bytes.size()).ok()) return file.status();
   return file.Commit();
-}
-
-// A file system without nameless files: hidden names are used instead.
-int OpenWithoutNameless(int dir_fd, const char* name, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return OpenAt(dir_fd, name, flags, mode);
 }
 
 FileCalls WithoutNameless() {

@@ -3,7 +3,6 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -22,16 +21,14 @@ constexpr int kLinkFolderFlags = O_PATH | O_DIRECTORY;
 // One plain name of `dir_fd`, not following a link, through openat2 where
 // the kernel has it (refusing anything that would resolve above `dir_fd` or
 // through a magic link), else openat.
+// (A filter of system calls may refuse openat2 with EPERM: openat then
+// says whether the open itself is refused.)
 int OpenOne(int dir_fd, const std::string& name, int flags) {
-  static std::atomic<bool> beneath{true};
   flags |= O_NOFOLLOW | O_CLOEXEC;
   const FileCalls& calls = CurrentFileCalls();
-  if (beneath.load(std::memory_order_relaxed)) {
-    const int fd = calls.openat2(dir_fd, name.c_str(), flags,
-                                 RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS);
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
-    if (errno == ENOSYS) beneath.store(false, std::memory_order_relaxed);
-  }
+  const int fd = calls.openat2(dir_fd, name.c_str(), flags,
+                               RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS);
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
   return calls.openat(dir_fd, name.c_str(), flags, 0);
 }
 

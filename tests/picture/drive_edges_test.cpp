@@ -65,6 +65,10 @@ class Exchanger {
     thread_.join();
   }
   long swaps() const { return swaps_; }
+  // Returns once the swapping has begun, so that the race is run.
+  void AwaitSwaps() const {
+    while (swaps_ < 10) std::this_thread::yield();
+  }
 
  private:
   std::atomic<bool> stop_{false};
@@ -72,26 +76,52 @@ class Exchanger {
   std::thread thread_;
 };
 
-TEST(DriveEdges, ARaceOfRenamesNeverLoadsAFileOutsideTheDrive) {
+// A kernel without openat2: each name is opened with openat and O_NOFOLLOW.
+int NoOpenat2(int, const char*, int, uint64_t) {
+  errno = ENOSYS;
+  return -1;
+}
+
+// The tests of where a name leads run with openat2 and without it.
+class Kernels : public ::testing::TestWithParam<bool> {
+ protected:
+  Kernels() : injected_(WithOpenat2(GetParam())) {}
+
+ private:
+  static FileCalls WithOpenat2(bool has) {
+    FileCalls calls = CurrentFileCalls();
+    if (!has) calls.openat2 = &NoOpenat2;
+    return calls;
+  }
+  InjectedCalls injected_;
+};
+
+INSTANTIATE_TEST_SUITE_P(DriveEdges, Kernels, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Openat2" : "Openat"; });
+
+TEST_P(Kernels, ARaceOfRenamesNeverLoadsAFileOutsideTheDrive) {
   Drive m;
   test::TempDir outside;
   WriteFile(outside / "secret", test::MakeMemoryImage(kArray, 0, "\x66"));
   WriteFile(m.dir / "luminota.bsv", test::MakeMemoryImage(kArray, 0, "\x11"));
   fs::create_symlink(outside / "secret", m.dir / "swap");
   int loaded = 0;
+  int refused = 0;
   {
     Exchanger exchanger(m.dir / "luminota.bsv", m.dir / "swap");
-    for (int i = 0; i < 400; ++i) {
+    exchanger.AwaitSwaps();
+    // A few hundred loads, more while the swaps have not yet been met both
+    // ways (the swapping thread may wait for a core).
+    for (int i = 0; i < 400 || ((loaded == 0 || refused == 0) && i < 20000); ++i) {
       m.array.data()[0] = 0;
-      if (m.Load("luminota.bsv") == 0) ++loaded;
+      (m.Load("luminota.bsv") == 0 ? loaded : refused)++;
       ASSERT_NE(m.array.data()[0], 0x66) << "the outside file was loaded, run " << i;
     }
-    EXPECT_GT(exchanger.swaps(), 0);
   }
   EXPECT_GT(loaded, 0);  // the file inside still loads
 }
 
-TEST(DriveEdges, ARaceOfRenamesNeverWritesAFileOutsideTheDrive) {
+TEST_P(Kernels, ARaceOfRenamesNeverWritesAFileOutsideTheDrive) {
   Drive m;
   test::TempDir outside;
   WriteFile(outside / "precious", "outside");
@@ -99,6 +129,7 @@ TEST(DriveEdges, ARaceOfRenamesNeverWritesAFileOutsideTheDrive) {
   fs::create_symlink(outside / "precious", m.dir / "swap");
   {
     Exchanger exchanger(m.dir / "LUMINOTA.TON", m.dir / "swap");
+    exchanger.AwaitSwaps();
     for (int i = 0; i < 200; ++i) (void)m.Save();
   }
   EXPECT_EQ(ReadFile(outside / "precious"), "outside");
@@ -161,7 +192,7 @@ TEST_P(KilledSaves, LeaveNoTemporaryFileAfterTheNextSave) {
 INSTANTIATE_TEST_SUITE_P(Ways, KilledSaves, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Nameless" : "HiddenName"; });
 
-TEST(DriveEdges, ADanglingLinkNamedLikeTheCopyIsReplacedByAWholeCopy) {
+TEST_P(Kernels, ADanglingLinkNamedLikeTheCopyIsReplacedByAWholeCopy) {
   test::TempDir outside;
   const fs::path targets[] = {"nowhere", "gone/deeper", outside / "nothing"};
   for (const fs::path& target : targets) {
@@ -176,7 +207,7 @@ TEST(DriveEdges, ADanglingLinkNamedLikeTheCopyIsReplacedByAWholeCopy) {
   EXPECT_TRUE(Entries(outside.path()).empty());
 }
 
-TEST(DriveEdges, ALinkInsideTheDriveLeadsWhereItPoints) {
+TEST_P(Kernels, ALinkInsideTheDriveLeadsWhereItPoints) {
   Drive m;
   fs::create_directories(m.dir / "pics" / "old");
   WriteFile(m.dir / "pics" / "old" / "A.BIN", test::MakeMemoryImage(kArray, 0, "\x44"));
@@ -199,7 +230,7 @@ TEST(DriveEdges, ALinkInsideTheDriveLeadsWhereItPoints) {
   }
 }
 
-TEST(DriveEdges, ALinkThatLeavesTheDriveOnTheWayIsNotFollowed) {
+TEST_P(Kernels, ALinkThatLeavesTheDriveOnTheWayIsNotFollowed) {
   Drive m;
   test::TempDir outside;
   WriteFile(outside / "A.BIN", test::MakeMemoryImage(kArray, 0, "\x55"));

@@ -3,6 +3,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -20,9 +21,8 @@ constexpr int kLinkFolderFlags = O_PATH | O_DIRECTORY;
 
 // One plain name of `dir_fd`, not following a link, through openat2 where
 // the kernel has it (refusing anything that would resolve above `dir_fd` or
-// through a magic link), else openat.
-// (A filter of system calls may refuse openat2 with EPERM: openat then
-// says whether the open itself is refused.)
+// through a magic link), else openat. A filter of system calls may refuse
+// openat2 with EPERM: openat then says whether the open itself is refused.
 int OpenOne(int dir_fd, const std::string& name, int flags) {
   flags |= O_NOFOLLOW | O_CLOEXEC;
   const FileCalls& calls = CurrentFileCalls();
@@ -32,14 +32,17 @@ int OpenOne(int dir_fd, const std::string& name, int flags) {
   return calls.openat(dir_fd, name.c_str(), flags, 0);
 }
 
-// The target of the link `name` of `dir_fd`; false when it is no link (any
-// more).
-bool ReadLink(int dir_fd, const std::string& name, std::string& target) {
-  char buffer[PATH_MAX];
-  const ssize_t got = ::readlinkat(dir_fd, name.c_str(), buffer, sizeof buffer);
-  if (got < 0 || static_cast<size_t>(got) >= sizeof buffer) return false;
-  target.assign(buffer, static_cast<size_t>(got));
-  return true;
+enum class Link { kNone, kRead, kUnusable };
+
+// The target of the link `name` of `dir_fd`: kNone when it is no link (any
+// more), kUnusable when its target cannot be read whole.
+Link ReadLink(int dir_fd, const std::string& name, std::string& target) {
+  target.assign(PATH_MAX, '\0');
+  const ssize_t got = ::readlinkat(dir_fd, name.c_str(), target.data(), target.size());
+  if (got < 0) return errno == EINVAL ? Link::kNone : Link::kUnusable;
+  if (static_cast<size_t>(got) >= target.size()) return Link::kUnusable;
+  target.resize(static_cast<size_t>(got));
+  return Link::kRead;
 }
 
 std::vector<std::string> SplitLink(const std::string& target) {
@@ -108,7 +111,9 @@ DriveEntry DriveRoot::OpenEntry(const FolderChain& chain, const std::string& nam
     }
     if (entry.error != ELOOP && entry.error != ENOTDIR) return entry;
     std::string target;
-    if (ReadLink(chain.back(), name, target)) return Follow(chain, target, flags);
+    const Link link = ReadLink(chain.back(), name, target);
+    if (link == Link::kRead) return Follow(chain, target, flags);
+    if (link == Link::kUnusable) return Outside();
     if (entry.error == ENOTDIR || attempt + 1 == kRaceRetries) return entry;
     // no link after all: it was just replaced; look again
   }

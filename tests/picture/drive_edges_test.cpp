@@ -318,3 +318,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lum
+
+namespace lum {
+namespace {
+
+// The same through the whole program, which ends in the first tile row and
+// saves its copy.
+constexpr const char* kEndInTheFirstRow = "13\nkk0\nA\nS\nA\nR\nR\nS\nkk/xyz";
+
+TEST(DriveEdgesThroughTheProgram, TheCopyReplacesADanglingLinkAsTheUmaskAllowsAndLeftoversGo) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  fs::create_symlink("gone/LUMINOTA.TON", dir / "LUMINOTA.TON");
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ::waitpid(dead, nullptr, 0);
+  WriteFile(dir / (".LUMINOTA.TON." + std::to_string(dead) + ".4"), "left by a killed run");
+  Umask mask(077);
+  const test::RunResult r =
+      test::RunLuminota({"--headless", "--type", kEndInTheFirstRow}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(fs::is_symlink(dir / "LUMINOTA.TON"));
+  EXPECT_EQ(ReadFile(dir / "LUMINOTA.TON").size(), 64011u);
+  EXPECT_EQ(ModeOf(dir / "LUMINOTA.TON"), 0600u);
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"LUMINOTA.TON", "luminota.bsv"}));
+}
+
+TEST(DriveEdgesThroughTheProgram, APictureLinkedFromOutsideIsNotFound) {
+  test::TempDir dir;
+  test::TempDir outside;
+  WriteFile(outside / "picture", test::MakeInputPicture(13, [](int, int) { return 1; }));
+  fs::create_symlink(outside / "picture", dir / "luminota.bsv");
+  const test::RunResult r = test::RunLuminota({"--headless", "--type", "13\nkk"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.stderr_text.substr(0, 29), "luminota: File non trovato ne");
+  EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
+}
+
+}  // namespace
+}  // namespace lum

@@ -102,6 +102,14 @@ void AtomicFile::Create() {
     Fail(WriteStep::kCreate, EISDIR);
     return;
   }
+  // A folder in the target's place would refuse only the final rename: say
+  // so before anything is written.
+  struct stat target {};
+  if (::fstatat(dir_.get(), name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(target.st_mode)) {
+    Fail(WriteStep::kCreate, EISDIR);
+    return;
+  }
   ClearDeadOwners();
   const FileCalls& calls = CurrentFileCalls();
   if (CanNameNamelessFiles()) {

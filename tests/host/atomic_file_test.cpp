@@ -146,6 +146,14 @@ TEST_P(AtomicFileTest, AMissingFolderFailsAtCreating) {
   EXPECT_EQ(file.Commit().error, ENOENT);
 }
 
+TEST_P(AtomicFileTest, AFolderInTheTargetsPlaceFailsAtCreatingBeforeAByteIsWritten) {
+  std::filesystem::create_directory(dir_ / "taken");
+  AtomicFile file(dir_ / "taken");
+  EXPECT_EQ(file.status().step, WriteStep::kCreate);
+  EXPECT_EQ(file.status().error, EISDIR);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"taken"});
+}
+
 pid_t DeadPid() {
   const pid_t pid = fork();
   if (pid == 0) _exit(0);

@@ -202,9 +202,25 @@ WriteResult AtomicFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes)
   return status_;
 }
 
-// A nameless file gets a hidden name first: a link cannot replace a name.
+std::string AtomicFile::SelfPath() const {
+  return "/proc/self/fd/" + std::to_string(fd_.get());
+}
+
+// A nameless file for a target that does not exist takes its name at once,
+// so that nothing is ever left under a hidden one; false when the target
+// exists (or came to exist meanwhile).
+bool AtomicFile::LinkAsTarget() const {
+  struct stat st {};
+  if (::fstatat(dir_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    return false;
+  }
+  return CurrentFileCalls().linkat(AT_FDCWD, SelfPath().c_str(), dir_.get(), name_.c_str(),
+                                   AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Else it gets a hidden name first: a link cannot replace a name.
 WriteResult AtomicFile::LinkTemporaryName() {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+  const std::string self = SelfPath();
   for (;;) {
     temporary_ = HiddenName(name_);
     if (CurrentFileCalls().linkat(AT_FDCWD, self.c_str(), dir_.get(), temporary_.c_str(),
@@ -229,12 +245,19 @@ WriteResult AtomicFile::Commit() {
   const FileCalls& calls = CurrentFileCalls();
   if (const int err = ApplyPermissions()) return Fail(WriteStep::kFlush, err);
   if (calls.fsync(fd_.get()) != 0) return Fail(WriteStep::kFlush, errno);
-  if (nameless_ && !LinkTemporaryName().ok()) return status_;
-  if (const int err = fd_.Close()) return Fail(WriteStep::kClose, err);
-  if (calls.renameat(dir_.get(), temporary_.c_str(), dir_.get(), name_.c_str()) != 0) {
-    return Fail(WriteStep::kRename, errno);
+  if (nameless_ && LinkAsTarget()) {
+    if (const int err = fd_.Close()) {
+      ::unlinkat(dir_.get(), name_.c_str(), 0);  // the name was this file's alone
+      return Fail(WriteStep::kClose, err);
+    }
+  } else {
+    if (nameless_ && !LinkTemporaryName().ok()) return status_;
+    if (const int err = fd_.Close()) return Fail(WriteStep::kClose, err);
+    if (calls.renameat(dir_.get(), temporary_.c_str(), dir_.get(), name_.c_str()) != 0) {
+      return Fail(WriteStep::kRename, errno);
+    }
+    temporary_.clear();
   }
-  temporary_.clear();
   committed_ = true;
   // Best effort: the new file is in place either way.
   (void)calls.fsync(dir_.get());

@@ -84,6 +84,8 @@ class AtomicFile {
   // Keeps the first failure, drops the temporary file; the failure.
   const WriteResult& Fail(WriteStep step, int error);
   int ApplyPermissions() const;
+  std::string SelfPath() const;
+  bool LinkAsTarget() const;
   WriteResult LinkTemporaryName();
   void RemoveTemporaryName();
 

@@ -228,6 +228,19 @@ TEST_P(AtomicFileTest, AFailureIsReportedWithItsStepAndKeepsTheTarget) {
   }
 }
 
+TEST_P(AtomicFileTest, ANewFileWhoseNameCannotBeMadeLeavesNothing) {
+  FileCalls calls = CurrentFileCalls();
+  calls.linkat = &LinkRefused;
+  calls.renameat = &RenameAcross;
+  InjectedCalls injected(calls);
+  AtomicFile file(dir_ / "new");
+  ASSERT_TRUE(file.Write("bytes", 5).ok());
+  const WriteResult result = file.Commit();
+  EXPECT_EQ(result.step, WriteStep::kRename);
+  EXPECT_EQ(result.error, GetParam() ? EMLINK : EXDEV);
+  EXPECT_TRUE(Entries(dir_.path()).empty());
+}
+
 TEST(AtomicFile, ACreateFailureIsReportedAtCreating) {
   TempDir dir;
   FileCalls calls = CurrentFileCalls();

@@ -154,6 +154,31 @@ TEST_P(AtomicFileTest, AFolderInTheTargetsPlaceFailsAtCreatingBeforeAByteIsWritt
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"taken"});
 }
 
+// CI runs as root, whom no permission stops: the nameless file is linked
+// in by an ordinary user too.
+TEST_P(AtomicFileTest, WorksForAnUnprivilegedUser) {
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms(0777));
+  WriteFile(dir_ / "theirs", "old");
+  ASSERT_EQ(::chmod((dir_ / "theirs").c_str(), 0666), 0);
+  Umask mask(022);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
+    const WriteResult fresh = WriteWhole(dir_ / "mine", "new");
+    const WriteResult replaced = WriteWhole(dir_ / "theirs", "replaced");
+    _exit(fresh.ok() && replaced.ok() ? 0 : fresh.ok() ? replaced.error : fresh.error);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(dir_ / "mine"), "new");
+  EXPECT_EQ(ModeOf(dir_ / "mine"), 0644u);
+  EXPECT_EQ(ReadFile(dir_ / "theirs"), "replaced");
+  EXPECT_EQ(ModeOf(dir_ / "theirs"), 0666u);
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"mine", "theirs"}));
+}
+
 pid_t DeadPid() {
   const pid_t pid = fork();
   if (pid == 0) _exit(0);

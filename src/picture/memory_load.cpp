@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/file.h>
 
 #include <algorithm>
@@ -19,10 +18,9 @@ constexpr size_t kChunkBytes = 4096;
 
 // Opened for reading; others may go on reading it, but no save may write it
 // meanwhile.
-UniqueFd OpenForLoad(const DriveFile& file) {
+UniqueFd OpenForLoad(DriveFile file) {
   if (!file.exists) RaiseError(ErrorNumber::kFileNotFound);
-  UniqueFd fd(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) RaiseOsError(errno, FileStep::kOpen);
+  UniqueFd fd = std::move(file.fd);
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
     RaiseOsError(errno, FileStep::kLock);
   }
@@ -51,7 +49,7 @@ std::optional<ErrorNumber> ReadInto(int fd, MemorySpace& memory, uint16_t segmen
 void LoadMemoryImage(MemorySpace& memory, const std::filesystem::path& drive_root,
                      const Bytes& name, uint16_t offset, int16_t flag) {
   const Bytes full_path = NormaliseFileName(name);
-  UniqueFd fd = OpenForLoad(FindOnDrive(drive_root, full_path));
+  UniqueFd fd = OpenForLoad(FindOnDrive(drive_root, full_path, DriveAccess::kRead));
   uint8_t head[MemoryImageHeader::kBytes];
   int err = 0;
   if (ReadUpTo(fd.get(), head, sizeof head, err) < sizeof head) {

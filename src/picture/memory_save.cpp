@@ -18,7 +18,7 @@ void SaveMemoryImage(const MemorySpace& memory, const std::filesystem::path& dri
   const auto packed = header.Pack();
   std::copy(packed.begin(), packed.end(), file.begin());
   memory.Fetch(segment, offset, file.data() + MemoryImageHeader::kBytes, length);
-  ReplaceFile(FindOnDrive(drive_root, full_path), file);
+  ReplaceFile(FindOnDrive(drive_root, full_path, DriveAccess::kWrite), file);
 }
 
 }  // namespace lum

@@ -107,7 +107,8 @@ DriveFile FindOnDrive(const fs::path& root, const Bytes& full_path, DriveAccess 
   file.path = file.folder / file.name;
   if (!found || found->entry.error == ENOENT) return file;  // no file, or a link to none
   const int err = found->entry.error;
-  if (err == EISDIR || (!err && IsFolder(found->entry.fd.get()))) RaiseError(ErrorNumber::kPathAccessError);
+  if (err == EISDIR || (!err && IsFolder(found->entry.fd.get())))
+    RaiseError(ErrorNumber::kPathAccessError);
   if (err) RaiseOsError(err, access == DriveAccess::kWrite ? FileStep::kCreate : FileStep::kOpen);
   file.fd = std::move(found->entry.fd);
   file.exists = true;

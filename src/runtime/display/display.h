@@ -21,6 +21,14 @@
 
 namespace lum {
 
+// The entry cursor block of a graphics screen in a frame: its pixels, and
+// the same pixels in the other state (without the block while it is shown).
+struct CursorBlockArea {
+  int x_px = 0, y_px = 0, width_px = 0, height_px = 0;
+  bool shown = true;
+  std::vector<uint8_t> other;  // width × height
+};
+
 // The screen as the user sees it: one palette index per pixel. The text
 // screen comes as the pixels of its 8 x 16 character cells.
 struct Frame {
@@ -32,6 +40,9 @@ struct Frame {
   uint64_t version = 0;         // changes whenever the screen changes
   bool cursor_visible = false;  // the text screen's blinking cursor
   int cursor_row = 1, cursor_column = 1;
+  // A graphics screen's entry cursor block, while nothing has been drawn
+  // since it was: the window blinks it as the text screen's cursor blinks.
+  std::optional<CursorBlockArea> cursor_block;
 };
 
 class Display {
@@ -132,6 +143,13 @@ class Display {
   int foreground_ = 7;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
+  struct XorBlock {
+    int row, column;
+    bool lower_half;
+    int colour;
+    uint64_t version;  // the screen's version right after it was drawn
+  };
+  std::optional<XorBlock> xor_block_;  // the entry cursor block standing
   int last_x_ = 0, last_y_ = 0;
   std::optional<std::pair<int, int>> start_point_;
   std::vector<uint8_t> shadow_;  // graphics screens: the characters drawn

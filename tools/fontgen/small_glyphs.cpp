@@ -146,9 +146,19 @@ constexpr const char* kAlmostEqual[8] = {
     "........", "..##..#.", ".#..##..", "........", "..##..#.", ".#..##..", "........", "........",
 };
 
+// The ligatures as wide as the letters beside them.
+constexpr const char* kSmallAe[8] = {
+    "........", "........", "..#.##..", "...#..#.", "..#####.", ".#.#....", "..#.###.", "........",
+};
+constexpr const char* kCapitalAe[8] = {
+    "...####.", "..#.#...", ".#..#...", ".#####..", ".#..#...", ".#..#...", ".#..###.", "........",
+};
+
 }  // namespace
 
 std::optional<GlyphRows> SmallGlyph(uint8_t code, const BaseGlyph& base) {
+  if (code == 145) return FromArt(kSmallAe);
+  if (code == 146) return FromArt(kCapitalAe);
   if (code == 247) return FromArt(kAlmostEqual);
   for (const Accented& a : kAccented) {
     if (a.code != code) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Glyphs of the 8-row cells that we make ourselves: the accented letters,
 // each built from its base letter in the 8-row font with a mark drawn here,
-// and the few symbols that the small fonts draw too faintly.
+// and æ, Æ and ≈, which the small fonts draw too narrow or too faint.
 #include <cstdint>
 #include <functional>
 #include <optional>

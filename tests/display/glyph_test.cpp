@@ -42,6 +42,16 @@ int TopInkRow(const Shape& s) {
   return static_cast<int>(s.size());
 }
 
+// The first row of a letter's body: below the dot of a dotted letter.
+int BodyTop(const Shape& s, bool dotted) {
+  size_t y = static_cast<size_t>(TopInkRow(s));
+  if (dotted) {
+    while (y < s.size() && s[y]) ++y;
+    while (y < s.size() && !s[y]) ++y;
+  }
+  return static_cast<int>(y);
+}
+
 uint8_t Byte(const char* utf8) {
   return static_cast<uint8_t>(Cp437(utf8).at(0));
 }
@@ -107,10 +117,8 @@ TEST(Glyphs, MarksOverSmallLettersStandAboveTheLetter) {
     for (const AccentGroup& group : kAccentGroups) {
       if (group.base[0] < 'a' || group.base[0] == 'c') continue;  // the cedilla hangs below
       SCOPED_TRACE(std::to_string(height) + " rows, " + group.base);
-      // The body of a dotted i starts below its dot.
       const Shape base = ShapeOf(height, Byte(group.base));
-      int body_top = TopInkRow(base);
-      if (group.base[0] == 'i') body_top = TopInkRow(ShapeOf(height, Byte("ï"))) + 2;
+      const int body_top = BodyTop(base, group.base[0] == 'i');
       for (const char* accented : group.accented) {
         const Shape letter = ShapeOf(height, Byte(accented));
         EXPECT_LT(TopInkRow(letter), body_top) << accented;

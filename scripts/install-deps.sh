@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang clang-format clang-tidy pkg-config
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  console-setup-linux fonts-spleen
+  console-setup-linux xfonts-base pcf2bdf
   help2man desktop-file-utils
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
   libclang-rt-14-dev

@@ -6,6 +6,7 @@
 //   Display --FrameSource--> { window presenter, snapshots, recorders }
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lum {
@@ -16,6 +17,14 @@ struct Rgb {
 };
 
 using Palette = std::array<Rgb, 256>;
+
+// The entry cursor block of a graphics screen in a frame: its pixels, and
+// the same pixels in the other state (without the block while it is shown).
+struct CursorBlockArea {
+  int x_px = 0, y_px = 0, width_px = 0, height_px = 0;
+  bool shown = true;
+  std::vector<uint8_t> other;  // width × height
+};
 
 // The screen as the user sees it: one palette index per pixel. The text
 // screen comes as the pixels of its 8 x 16 character cells.
@@ -28,7 +37,14 @@ struct Frame {
   uint64_t version = 0;         // changes whenever the screen changes
   bool cursor_visible = false;  // the text screen's blinking cursor
   int cursor_row = 1, cursor_column = 1;
+  // A graphics screen's entry cursor block, while nothing has been drawn
+  // since it was: the window blinks it as the text screen's cursor blinks.
+  std::optional<CursorBlockArea> cursor_block;
 };
+
+// Puts the frame's cursor block into its pixels or takes it out (nothing
+// without a block). The window's blink; snapshots keep the block shown.
+void ShowCursorBlock(Frame& frame, bool shown);
 
 // Any thread may ask.
 class FrameSource {

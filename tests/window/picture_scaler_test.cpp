@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/display/frame_render.h"
+
 namespace lum {
 namespace {
 
@@ -124,6 +126,28 @@ TEST(PictureScaler, TheTextCursorUnderlinesItsCellOnlyWhileOn) {
   f.cursor_visible = false;
   scaler.Render(f, true, 1, on);
   EXPECT_EQ(on, off);
+}
+
+TEST(PictureScaler, ABlinkOfTheCursorBlockDrawsTheRowsOfItsCellAgain) {
+  Frame f = StripedFrame(320, 200);
+  CursorBlockArea block;
+  block.x_px = 24, block.y_px = 20, block.width_px = 8, block.height_px = 4;
+  block.other.assign(32, 0);
+  f.cursor_block = block;
+  PictureScaler scaler;
+  std::vector<uint32_t> shown;
+  scaler.Render(f, true, 1, shown);
+  const auto [first, end] = scaler.CursorRows();
+  // Output rows 48-57 show source rows 20-23 (200 rows stretched to 480).
+  EXPECT_EQ(first, 48);
+  EXPECT_EQ(end, 58);
+  ShowCursorBlock(f, false);
+  std::vector<uint32_t> off;
+  scaler.Render(f, false, 1, off);
+  std::vector<uint32_t> blinked = shown;
+  scaler.RenderRows(f, false, first, end, blinked);
+  EXPECT_EQ(blinked, off);
+  EXPECT_NE(blinked, shown);
 }
 
 }  // namespace

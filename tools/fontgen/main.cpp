@@ -3,10 +3,11 @@
 //
 //   luminota-fontgen OUT.cpp --8 FONT... --14 FONT... --16 FONT...
 //
+// A font is a PC screen font (.psf, .psfu, gzipped or not) or a BDF font.
 // Each height takes a glyph from the first of its fonts that has the
-// character; the 8-row cells fall back on the 16-row shape with each pair of
-// rows merged. Shades, box-drawing characters, blocks and the two pointers
-// are drawn here. A character that no source gives is an error.
+// character. Shades, box-drawing characters, blocks and the two pointers are
+// drawn here, and so are the accented letters of the 8-row cells, from their
+// base letters. A character that no source gives is an error.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bdf_font.h"
 #include "drawn_glyphs.h"
 #include "host/cp437.h"
 #include "psf_font.h"
+#include "small_glyphs.h"
 
 namespace fontgen {
 namespace {
@@ -26,7 +29,7 @@ namespace {
 using Table = std::array<GlyphRows, 256>;
 
 struct Sources {
-  std::map<int, std::vector<PsfFont>> fonts;  // by cell height
+  std::map<int, std::vector<BitmapFont>> fonts;  // by cell height
   std::vector<std::string> names;
 };
 
@@ -34,9 +37,9 @@ bool Blank(int code) {
   return code == 0 || code == 32 || code == 255;
 }
 
-std::optional<GlyphRows> FromFonts(const std::vector<PsfFont>& fonts, uint8_t code, int height) {
+std::optional<GlyphRows> FromFonts(const std::vector<BitmapFont>& fonts, uint8_t code, int height) {
   const char32_t u = lum::Cp437ToUnicode(code);
-  for (const PsfFont& font : fonts) {
+  for (const BitmapFont& font : fonts) {
     const auto* rows = font.Find(u);
     // Some fonts map characters they do not draw to an empty glyph.
     if (!rows || std::all_of(rows->begin(), rows->end(), [](uint8_t r) { return r == 0; })) {
@@ -50,20 +53,20 @@ std::optional<GlyphRows> FromFonts(const std::vector<PsfFont>& fonts, uint8_t co
   return std::nullopt;
 }
 
-GlyphRows Halved(const GlyphRows& tall) {
-  GlyphRows glyph{};
-  for (int y = 0; y < 8; ++y) glyph[y] = tall[2 * y] | tall[2 * y + 1];
-  return glyph;
-}
-
-Table MakeTable(const Sources& s, int height, const Table* tall) {
+Table MakeTable(const Sources& s, int height) {
+  static const std::vector<BitmapFont> kNone;
+  const auto found = s.fonts.find(height);
+  const std::vector<BitmapFont>& fonts = found == s.fonts.end() ? kNone : found->second;
+  const BaseGlyph base = [&](char letter) {
+    return FromFonts(fonts, static_cast<uint8_t>(letter), height);
+  };
   Table table{};
   for (int code = 0; code < 256; ++code) {
     if (Blank(code)) continue;
     const auto c = static_cast<uint8_t>(code);
     auto glyph = DrawnGlyph(c, height);
-    if (!glyph && s.fonts.count(height)) glyph = FromFonts(s.fonts.at(height), c, height);
-    if (!glyph && tall) glyph = Halved((*tall)[code]);
+    if (!glyph && height == 8) glyph = SmallGlyph(c, base);
+    if (!glyph) glyph = FromFonts(fonts, c, height);
     if (!glyph) {
       throw std::runtime_error("no glyph for code " + std::to_string(code) + " in " +
                                std::to_string(height) + "-row cells");
@@ -97,7 +100,8 @@ Sources ReadSources(int argc, char** argv) {
       continue;
     }
     if (height == 0) throw std::runtime_error("a font before its height: " + arg);
-    s.fonts[height].push_back(ReadPsfFont(arg));
+    const bool bdf = std::filesystem::path(arg).extension() == ".bdf";
+    s.fonts[height].push_back(bdf ? ReadBdfFont(arg) : ReadPsfFont(arg));
     s.names.push_back(std::filesystem::path(arg).filename().string());
   }
   return s;
@@ -106,9 +110,9 @@ Sources ReadSources(int argc, char** argv) {
 void Run(int argc, char** argv) {
   if (argc < 3) throw std::runtime_error("usage: luminota-fontgen OUT.cpp --8 FONT... ...");
   const Sources s = ReadSources(argc, argv);
-  const Table t16 = MakeTable(s, 16, nullptr);
-  const Table t14 = MakeTable(s, 14, nullptr);
-  const Table t8 = MakeTable(s, 8, &t16);
+  const Table t16 = MakeTable(s, 16);
+  const Table t14 = MakeTable(s, 14);
+  const Table t8 = MakeTable(s, 8);
   std::ofstream out(argv[1], std::ios::trunc);
   out << "// Made by luminota-fontgen from";
   for (const auto& name : s.names) out << " " << name;

@@ -23,7 +23,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
 }
 
-void TakeGlyphs(PsfFont& font, const std::vector<uint8_t>& b, size_t at, size_t count,
+void TakeGlyphs(BitmapFont& font, const std::vector<uint8_t>& b, size_t at, size_t count,
                 size_t bytes_per_glyph) {
   const size_t row_bytes = (font.width_px + 7) / 8;
   if (at + count * bytes_per_glyph > b.size()) throw std::runtime_error("truncated font");
@@ -36,7 +36,7 @@ void TakeGlyphs(PsfFont& font, const std::vector<uint8_t>& b, size_t at, size_t 
 
 // Version 1: 16-bit code points, FFFFh ends a glyph's list, FFFEh begins
 // sequences (skipped).
-void TakeTable1(PsfFont& font, const std::vector<uint8_t>& b, size_t at) {
+void TakeTable1(BitmapFont& font, const std::vector<uint8_t>& b, size_t at) {
   size_t glyph = 0;
   bool in_sequence = false;
   for (; at + 1 < b.size() && glyph < font.glyphs.size(); at += 2) {
@@ -63,7 +63,7 @@ char32_t DecodeUtf8(const std::vector<uint8_t>& b, size_t& at) {
 }
 
 // Version 2: UTF-8, FFh ends a glyph's list, FEh begins sequences.
-void TakeTable2(PsfFont& font, const std::vector<uint8_t>& b, size_t at) {
+void TakeTable2(BitmapFont& font, const std::vector<uint8_t>& b, size_t at) {
   size_t glyph = 0;
   bool in_sequence = false;
   while (at < b.size() && glyph < font.glyphs.size()) {
@@ -80,14 +80,9 @@ void TakeTable2(PsfFont& font, const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
-const std::vector<uint8_t>* PsfFont::Find(char32_t code_point) const {
-  const auto it = by_code_point.find(code_point);
-  return it == by_code_point.end() ? nullptr : &glyphs[it->second];
-}
-
-PsfFont ReadPsfFont(const std::string& path) {
+BitmapFont ReadPsfFont(const std::string& path) {
   const std::vector<uint8_t> b = ReadGzip(path);
-  PsfFont font;
+  BitmapFont font;
   if (b.size() >= 4 && b[0] == 0x36 && b[1] == 0x04) {
     const bool has_table = b[2] & 0x02 || b[2] & 0x04;
     font.width_px = 8;

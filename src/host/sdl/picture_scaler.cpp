@@ -58,11 +58,9 @@ void PictureScaler::Render(const Frame& frame, bool cursor_on, int scale,
 }
 
 std::pair<int, int> PictureScaler::CursorRows() const {
-  const int first_px = (cursor_top_px_ + TextCursorShape::kFirstLine);
-  const int last_px = (cursor_top_px_ + TextCursorShape::kLastLine);
   int first = -1, end = -1;
   for (int y = 0; y < static_cast<int>(row_of_.size()); ++y) {
-    if (row_of_[y] < first_px || row_of_[y] > last_px) continue;
+    if (row_of_[y] < cursor_first_px_ || row_of_[y] > cursor_last_px_) continue;
     if (first < 0) first = y;
     end = y + 1;
   }
@@ -83,6 +81,12 @@ void PictureScaler::RenderRows(const Frame& frame, bool cursor_on, int first_row
     for (int x = 0; x < out_width; ++x) out[x] = colours_[in[column_of_[x]]];
   }
   cursor_top_px_ = (frame.cursor_row - 1) * (frame.height_px / 25);
+  cursor_first_px_ = cursor_top_px_ + TextCursorShape::kFirstLine;
+  cursor_last_px_ = cursor_top_px_ + TextCursorShape::kLastLine;
+  if (frame.cursor_block) {
+    cursor_first_px_ = frame.cursor_block->y_px;
+    cursor_last_px_ = frame.cursor_block->y_px + frame.cursor_block->height_px - 1;
+  }
   if (cursor_on && frame.mode == 0 && frame.cursor_visible) {
     DrawCursor(frame, first_row, end_row, argb);
   }

@@ -45,8 +45,8 @@ class PictureScaler {
   // rendered (its pixels may have changed, not its size or palette).
   void RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
                   std::vector<uint32_t>& argb);
-  // The output rows the text cursor of the last render covers: all a blink
-  // has to draw again.
+  // The output rows the text cursor (or a graphics screen's cursor block)
+  // of the last render covers: all a blink has to draw again.
   std::pair<int, int> CursorRows() const;
 
  private:
@@ -58,7 +58,8 @@ class PictureScaler {
   std::vector<int> column_of_;  // output column -> source column
   std::vector<int> row_of_;     // output row -> source row
   std::array<uint32_t, 256> colours_{};
-  int cursor_top_px_ = 0;  // source row of the cursor's cell
+  int cursor_top_px_ = 0;                          // source row of the cursor's cell
+  int cursor_first_px_ = 0, cursor_last_px_ = -1;  // source rows a blink changes
 };
 
 }  // namespace lum

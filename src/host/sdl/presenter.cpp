@@ -20,8 +20,12 @@ void Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   const bool changed = screen.FrameVersion() != shown_version_;
   if (changed || must_draw_) screen.CopyFrame(frame_);
   const bool cursor_on = (frame / kBlinkFrames) % 2 == 0;
-  const bool cursor_shown = frame_.mode == 0 && frame_.cursor_visible && cursor_on;
+  // A graphics screen's entry cursor block blinks with the same beat; only
+  // the window shows it off, display memory and snapshots keep it.
+  const bool blinks = (frame_.mode == 0 && frame_.cursor_visible) || frame_.cursor_block;
+  const bool cursor_shown = blinks && cursor_on;
   if (!changed && !must_draw_ && cursor_shown == shown_cursor_) return;
+  ShowCursorBlock(frame_, cursor_on);
   if (changed || must_draw_) {
     Draw(cursor_on);
   } else {

@@ -14,7 +14,7 @@ namespace lum {
 
 class Presenter {
  public:
-  // The text cursor is on for 8 frames, off for 8.
+  // The text cursor and the cursor block are on for 8 frames, off for 8.
   static constexpr int kBlinkFrames = 8;
 
   Presenter(SDL_Window* window, SDL_Renderer* renderer);

@@ -116,6 +116,13 @@ class Display : public FrameSource {
   int foreground_ = 7;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
+  struct XorBlock {
+    int row, column;
+    bool lower_half;
+    int colour;
+    uint64_t version;  // the screen's version right after it was drawn
+  };
+  std::optional<XorBlock> xor_block_;  // the entry cursor block standing
   int last_x_ = 0, last_y_ = 0;
   std::optional<std::pair<int, int>> start_point_;
   std::vector<uint8_t> shadow_;  // graphics screens: the characters drawn

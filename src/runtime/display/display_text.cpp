@@ -4,6 +4,7 @@
 
 #include "runtime/display/display.h"
 #include "runtime/display/font.h"
+#include "runtime/display/frame_render.h"
 
 namespace lum {
 namespace {
@@ -83,17 +84,18 @@ void Display::FillCellRows(int first_row, int last_row, int colour) {
 
 void Display::XorCursorBlock(int row, int column, bool lower_half) {
   if (info_.text() || !CellOnScreen(row, column)) return;
-  const int cell = info_.cell_height_px;
-  const int x0 = (column - 1) * info_.cell_width_px;
-  const int y0 = (row - 1) * cell + (lower_half ? cell / 2 : 0);
-  const int y1 = row * cell;
   std::lock_guard guard(lock_);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x0 + info_.cell_width_px; ++x) {
-      ops_.write(*memory_, x, y, ops_.read(*memory_, x, y) ^ foreground_);
-    }
-  }
+  XorCursorBlockIn(*memory_, info_, ops_, row, column, lower_half, foreground_);
+  // Drawn again in the same place with nothing between, the block is gone; a
+  // block that something was drawn over is forgotten.
+  const bool again = xor_block_ && xor_block_->version == version_ && xor_block_->row == row &&
+                     xor_block_->column == column && xor_block_->lower_half == lower_half;
   ++version_;
+  if (again) {
+    xor_block_.reset();
+  } else {
+    xor_block_ = XorBlock{row, column, lower_half, foreground_, version_};
+  }
 }
 
 void Display::ClearTextRow(int row) {

@@ -1,5 +1,7 @@
 #include "runtime/display/frame_render.h"
 
+#include <algorithm>
+
 #include "runtime/display/font.h"
 
 namespace lum {
@@ -38,6 +40,23 @@ void RenderFrame(const VideoMemory& memory, const ScreenModeInfo& info, Frame& f
   for (int y = 0; y < info.height_px; ++y) {
     for (int x = 0; x < info.width_px; ++x) *out++ = static_cast<uint8_t>(ops.read(memory, x, y));
   }
+}
+
+CursorBlockArea XorCursorBlockIn(VideoMemory& memory, const ScreenModeInfo& info,
+                                 const PixelOps& ops, int row, int column, bool lower_half,
+                                 int colour) {
+  const int cell = info.cell_height_px;
+  CursorBlockArea area;
+  area.x_px = (column - 1) * info.cell_width_px;
+  area.y_px = (row - 1) * cell + (lower_half ? cell / 2 : 0);
+  area.width_px = info.cell_width_px;
+  area.height_px = row * cell - area.y_px;
+  for (int y = area.y_px; y < area.y_px + area.height_px; ++y) {
+    for (int x = area.x_px; x < area.x_px + area.width_px; ++x) {
+      ops.write(memory, x, y, ops.read(memory, x, y) ^ colour);
+    }
+  }
+  return area;
 }
 
 }  // namespace lum

@@ -8,4 +8,11 @@ namespace lum {
 // screen in its 16-row font with each cell's attribute colours.
 void RenderFrame(const VideoMemory& memory, const ScreenModeInfo& info, Frame& frame);
 
+// Exclusive-or of `colour` over the entry cursor block of a cell of a
+// graphics screen: the whole cell, or its lower half in insert mode. The
+// block's area comes back (without `other`).
+CursorBlockArea XorCursorBlockIn(VideoMemory& memory, const ScreenModeInfo& info,
+                                 const PixelOps& ops, int row, int column, bool lower_half,
+                                 int colour);
+
 }  // namespace lum

@@ -89,7 +89,14 @@ class Display {
   uint8_t CharAt(int row, int column) const;
 
   // --- display memory, as loads and saves address it ---
-  // False when the current mode maps nothing at that address.
+  // By 8086 byte address (segment x 16 + offset), `count` bytes from
+  // `address` on as one change of the screen; the bytes the current mode
+  // maps nothing at are lost on a write and left alone in `bytes` on a read.
+  // Both give the number of bytes mapped.
+  uint32_t WriteMemoryBytes(uint32_t address, const uint8_t* bytes, uint32_t count);
+  uint32_t ReadMemoryBytes(uint32_t address, uint8_t* bytes, uint32_t count) const;
+  // One byte by segment and offset; false and nothing when the current mode
+  // maps nothing there.
   bool WriteMemory(uint16_t segment, uint16_t offset, uint8_t value);
   std::optional<uint8_t> ReadMemory(uint16_t segment, uint16_t offset) const;
 

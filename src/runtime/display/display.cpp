@@ -43,6 +43,7 @@ void Display::ApplyMode(const ScreenModeInfo& info) {
   std::lock_guard guard(lock_);
   info_ = info;
   ops_ = PixelOpsFor(info);
+  rows_ = RowLayoutFor(info);
   *memory_ = VideoMemory{};
   palette_ = StandardPalette(info);
   foreground_ = info.default_foreground;

@@ -65,6 +65,12 @@ class Display {
   // screen. PixelAt is for the program's thread; SetPixel only inside Draw.
   int PixelAt(int x, int y) const { return ops_.read(*memory_, x, y); }
   void SetPixel(int x, int y, int colour) { ops_.write(*memory_, x, y, colour); }
+  // Whole rows for the block operations, where rows() says, on a graphics
+  // screen. PlaneBytes is for the program's thread; DrawPlaneBytes only
+  // inside Draw.
+  const RowLayout& rows() const { return rows_; }
+  const uint8_t* PlaneBytes(int plane) const { return rows_.Plane(*memory_, plane); }
+  uint8_t* DrawPlaneBytes(int plane) { return rows_.Plane(*memory_, plane); }
   // Runs `body` holding the lock, as one change of the screen: no frame
   // shows it half done.
   void Draw(const std::function<void()>& body);
@@ -134,6 +140,7 @@ class Display {
   ScreenModeInfo info_;
   ScreenModeInfo startup_;
   PixelOps ops_;
+  RowLayout rows_;
   std::unique_ptr<VideoMemory> memory_;
   Palette palette_{};
   int foreground_ = 7;

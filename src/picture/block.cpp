@@ -1,10 +1,9 @@
 #include "picture/block.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 #include "picture/block_packing.h"
+#include "picture/block_raster.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {
@@ -21,58 +20,6 @@ uint32_t SpaceFrom(const PictureArray& array, int32_t start_element) {
   return PictureArray::kBytes - static_cast<uint32_t>(start_element) * kElementBytes;
 }
 
-int Combine(PasteAction action, int screen, int block, int mask) {
-  switch (action) {
-    case PasteAction::kOr:
-      return screen | block;
-    case PasteAction::kAnd:
-      return screen & block;
-    case PasteAction::kInverseCopy:
-      return ~block & mask;
-    case PasteAction::kCopy:
-      return block;
-    case PasteAction::kXor:
-      return screen ^ block;
-  }
-  return screen;
-}
-
-struct Rect {
-  int left, top, width, height;
-};
-
-void PackRows(const Display& display, const Rect& r, const BlockPacking& p, uint8_t* raster) {
-  const uint32_t row_bytes = BlockPacking::PlaneRowBytes(p.Word0(r.width));
-  for (int y = 0; y < r.height; ++y) {
-    for (int plane = 0; plane < p.planes; ++plane) {
-      BitPacker out(raster, p.bits_per_pixel);
-      for (int x = 0; x < r.width; ++x) {
-        out.Put(p.PlaneBits(display.PixelAt(r.left + x, r.top + y), plane));
-      }
-      raster += row_bytes;
-    }
-  }
-}
-
-void UnpackRows(Display& display, const Rect& r, const BlockPacking& p, uint32_t row_bytes,
-                const uint8_t* raster, PasteAction action) {
-  const int mask = display.mode().colours - 1;
-  std::vector<int> colours(r.width);
-  for (int y = 0; y < r.height; ++y) {
-    std::fill(colours.begin(), colours.end(), 0);
-    for (int plane = 0; plane < p.planes; ++plane) {
-      BitUnpacker in(raster, p.bits_per_pixel);
-      const int shift = p.planes == 1 ? 0 : plane;
-      for (int x = 0; x < r.width; ++x) colours[x] |= in.Take() << shift;
-      raster += row_bytes;
-    }
-    for (int x = 0; x < r.width; ++x) {
-      const int screen = display.PixelAt(r.left + x, r.top + y);
-      display.SetPixel(r.left + x, r.top + y, Combine(action, screen, colours[x], mask) & mask);
-    }
-  }
-}
-
 }  // namespace
 
 void CaptureBlock(Display& display, PictureArray& array, Single x2, Single y2,
@@ -84,7 +31,7 @@ void CaptureBlock(Display& display, PictureArray& array, Single x2, Single y2,
   const ScreenModeInfo& info = display.mode();
   if (left < 0 || top < 0 || right >= info.width_px || bottom >= info.height_px)
     RaiseError(ErrorNumber::kIllegalFunctionCall);
-  const Rect r{left, top, right - left + 1, bottom - top + 1};
+  const BlockRect r{left, top, right - left + 1, bottom - top + 1};
   const BlockPacking p = BlockPacking::Of(info);
   const uint32_t word0 = p.Word0(r.width);
   const uint32_t size = p.Size(word0, r.height);
@@ -93,7 +40,6 @@ void CaptureBlock(Display& display, PictureArray& array, Single x2, Single y2,
   uint8_t* block = array.data() + start_element * kElementBytes;
   WriteWord(block, static_cast<uint16_t>(word0));
   WriteWord(block + 2, static_cast<uint16_t>(r.height));
-  std::memset(block + 4, 0, size - 4);
   PackRows(display, r, p, block + 4);
   display.SetLastPoint(x_end, y_end);
 }
@@ -119,8 +65,8 @@ void PasteBlock(Display& display, PictureArray& array, int32_t start_element, in
     RaiseError(ErrorNumber::kIllegalFunctionCall);
   }
   if (p.Size(word0, height) > space) RaiseError(ErrorNumber::kIllegalFunctionCall);
-  const Rect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-               static_cast<int>(height)};
+  const BlockRect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                    static_cast<int>(height)};
   const auto how = static_cast<PasteAction>(action);
   display.Draw(
       [&] { UnpackRows(display, r, p, BlockPacking::PlaneRowBytes(word0), block + 4, how); });

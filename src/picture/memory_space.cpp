@@ -24,17 +24,6 @@ bool InDisplay(uint32_t address) {
   return address >= kDisplayStart && address < kDisplayEnd;
 }
 
-struct DisplayAddress {
-  uint16_t segment;
-  uint16_t offset;
-};
-
-// The display segment that covers `address`, as the display services name it.
-DisplayAddress ToDisplay(uint32_t address) {
-  const uint32_t base = address >= 0xB8000 ? 0xB8000 : address >= 0xB0000 ? 0xB0000 : 0xA0000;
-  return {static_cast<uint16_t>(base / 16), static_cast<uint16_t>(address - base)};
-}
-
 }  // namespace
 
 void MemorySpace::CheckRange(uint16_t segment, uint16_t offset, uint32_t count) const {
@@ -54,10 +43,7 @@ void MemorySpace::Store(uint16_t segment, uint16_t offset, const uint8_t* bytes,
     std::memcpy(array_.data() + (first - kArrayStart), bytes, count);
     return;
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    const DisplayAddress at = ToDisplay(first + i);
-    display_.WriteMemory(at.segment, at.offset, bytes[i]);  // unmapped: the byte is lost
-  }
+  display_.WriteMemoryBytes(first, bytes, count);  // unmapped bytes are lost
 }
 
 void MemorySpace::Fetch(uint16_t segment, uint16_t offset, uint8_t* bytes, uint32_t count) const {
@@ -67,10 +53,8 @@ void MemorySpace::Fetch(uint16_t segment, uint16_t offset, uint8_t* bytes, uint3
     std::memcpy(bytes, array_.data() + (first - kArrayStart), count);
     return;
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    const DisplayAddress at = ToDisplay(first + i);
-    bytes[i] = display_.ReadMemory(at.segment, at.offset).value_or(kOpenBus);
-  }
+  std::memset(bytes, kOpenBus, count);
+  display_.ReadMemoryBytes(first, bytes, count);  // unmapped bytes stay open bus
 }
 
 }  // namespace lum

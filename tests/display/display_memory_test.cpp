@@ -2,6 +2,8 @@
 // byte stored at a segment and offset shows, mode by mode.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/screen_machine.h"
 
 namespace lum {
@@ -118,6 +120,53 @@ TEST(DisplayMemory, TheTextScreenIsCharacterAndAttributePairs) {
   EXPECT_EQ(m.display.ReadMemory(0xB800, (80 + 2) * 2 + 1), 7);
   m.display.WriteMemory(0xB800, 160 * 24, 'x');
   EXPECT_EQ(m.display.CharAt(25, 1), 'x');
+}
+
+// A range goes in and out under one lock; byte for byte it is what the
+// single bytes give, across the edges of the window the mode maps.
+TEST(DisplayMemory, ARangeIsWhatItsBytesOneByOneAre) {
+  struct Case {
+    int mode;
+    uint32_t address, count;
+  };
+  const Case cases[] = {
+      {1, 0xB7FF0, 0x40},    // into B800h from below
+      {1, 0xBFFF0, 0x20},    // past the end of display memory
+      {13, 0xAFFF0, 0x40},   // out of A000h
+      {13, 0xA0000, 64000},  // the whole mode 13 screen
+      {7, 0xA1000, 300},     // every plane
+      {0, 0xB8F00, 0x200},   // the text screen's pairs
+      {2, 0xA0000, 0x100},   // nothing mapped there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.address));
+    ScreenMachine range, single;
+    for (ScreenMachine* m : {&range, &single}) {
+      m->display.SetScreenMode(static_cast<int16_t>(c.mode));
+    }
+    std::vector<uint8_t> bytes(c.count);
+    for (uint32_t i = 0; i < c.count; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 1);
+    uint32_t mapped = 0;
+    for (uint32_t i = 0; i < c.count; ++i) {
+      const uint32_t a = c.address + i;
+      mapped += single.display.WriteMemory(static_cast<uint16_t>(a >> 4),
+                                           static_cast<uint16_t>(a & 15), bytes[i]);
+    }
+    const uint64_t version = range.display.FrameVersion();
+    EXPECT_EQ(range.display.WriteMemoryBytes(c.address, bytes.data(), c.count), mapped);
+    EXPECT_EQ(range.display.FrameVersion() != version, mapped > 0);
+    std::vector<uint8_t> back(c.count, 0xEE);
+    EXPECT_EQ(range.display.ReadMemoryBytes(c.address, back.data(), c.count), mapped);
+    for (uint32_t i = 0; i < c.count; ++i) {
+      const uint32_t a = c.address + i;
+      const auto one =
+          single.display.ReadMemory(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15));
+      ASSERT_EQ(back[i], one.value_or(0xEE)) << i;
+    }
+    if (c.mode != 0) {
+      EXPECT_EQ(test::Pixels(range.display), test::Pixels(single.display));
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void Display::ApplyMode(const ScreenModeInfo& info) {
   std::lock_guard guard(lock_);
   info_ = info;
   ops_ = PixelOpsFor(info);
+  rows_ = RowLayoutFor(info);
   *memory_ = VideoMemory{};
   palette_ = StandardPalette(info);
   foreground_ = info.default_foreground;
@@ -116,16 +117,25 @@ void Display::Draw(const std::function<void()>& body) {
   ++version_;
 }
 
-bool Display::WriteMemory(uint16_t segment, uint16_t offset, uint8_t value) {
-  const uint32_t address = uint32_t{segment} * 16 + offset;
+uint32_t Display::WriteMemoryBytes(uint32_t address, const uint8_t* bytes, uint32_t count) {
   std::lock_guard guard(lock_);
-  if (!StoreDisplayByte(*memory_, info_.layout, address, value)) return false;
-  ++version_;
-  return true;
+  const uint32_t stored = StoreDisplayBytes(*memory_, info_.layout, address, bytes, count);
+  if (stored > 0) ++version_;
+  return stored;
+}
+
+uint32_t Display::ReadMemoryBytes(uint32_t address, uint8_t* bytes, uint32_t count) const {
+  return FetchDisplayBytes(*memory_, info_.layout, address, bytes, count);
+}
+
+bool Display::WriteMemory(uint16_t segment, uint16_t offset, uint8_t value) {
+  return WriteMemoryBytes(uint32_t{segment} * 16 + offset, &value, 1) == 1;
 }
 
 std::optional<uint8_t> Display::ReadMemory(uint16_t segment, uint16_t offset) const {
-  return FetchDisplayByte(*memory_, info_.layout, uint32_t{segment} * 16 + offset);
+  uint8_t value = 0;
+  if (ReadMemoryBytes(uint32_t{segment} * 16 + offset, &value, 1) == 0) return std::nullopt;
+  return value;
 }
 
 void Display::PutTextCell(int row, int column, uint8_t code, uint8_t attribute) {

@@ -52,6 +52,12 @@ class Display : public FrameSource {
   // screen. PixelAt is for the program's thread; SetPixel only inside Draw.
   int PixelAt(int x, int y) const { return ops_.read(*memory_, x, y); }
   void SetPixel(int x, int y, int colour) { ops_.write(*memory_, x, y, colour); }
+  // Whole rows for the block operations, where rows() says, on a graphics
+  // screen. PlaneBytes is for the program's thread; DrawPlaneBytes only
+  // inside Draw.
+  const RowLayout& rows() const { return rows_; }
+  const uint8_t* PlaneBytes(int plane) const { return rows_.Plane(*memory_, plane); }
+  uint8_t* DrawPlaneBytes(int plane) { return rows_.Plane(*memory_, plane); }
   // Runs `body` holding the lock, as one change of the screen: no frame
   // shows it half done.
   void Draw(const std::function<void()>& body);
@@ -76,7 +82,14 @@ class Display : public FrameSource {
   uint8_t CharAt(int row, int column) const;
 
   // --- display memory, as loads and saves address it ---
-  // False when the current mode maps nothing at that address.
+  // By 8086 byte address (segment x 16 + offset), `count` bytes from
+  // `address` on as one change of the screen; the bytes the current mode
+  // maps nothing at are lost on a write and left alone in `bytes` on a read.
+  // Both give the number of bytes mapped.
+  uint32_t WriteMemoryBytes(uint32_t address, const uint8_t* bytes, uint32_t count);
+  uint32_t ReadMemoryBytes(uint32_t address, uint8_t* bytes, uint32_t count) const;
+  // One byte by segment and offset; false and nothing when the current mode
+  // maps nothing there.
   bool WriteMemory(uint16_t segment, uint16_t offset, uint8_t value);
   std::optional<uint8_t> ReadMemory(uint16_t segment, uint16_t offset) const;
 
@@ -111,6 +124,7 @@ class Display : public FrameSource {
   ScreenModeInfo info_;
   ScreenModeInfo startup_;
   PixelOps ops_;
+  RowLayout rows_;
   std::unique_ptr<VideoMemory> memory_;
   Palette palette_{};
   int foreground_ = 7;

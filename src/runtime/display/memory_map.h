@@ -7,17 +7,18 @@
 //   mode 3       B0000h-BFFFFh  monochrome graphics memory
 //   modes 0-2, 4 B8000h-BFFFFh  text pairs or the interleaved banks
 #include <cstdint>
-#include <optional>
 
 #include "runtime/display/screen_modes.h"
 #include "runtime/display/video_memory.h"
 
 namespace lum {
 
-// False when the mode maps nothing at that address (the byte is lost).
-bool StoreDisplayByte(VideoMemory& memory, MemoryLayout layout, uint32_t address, uint8_t value);
-// Nothing when the mode maps nothing at that address.
-std::optional<uint8_t> FetchDisplayByte(const VideoMemory& memory, MemoryLayout layout,
-                                        uint32_t address);
+// The `count` bytes from `address` on: those inside the mode's window are
+// stored or fetched, the others lost on a store and left alone in `bytes` on
+// a fetch. Both give the number of bytes inside the window.
+uint32_t StoreDisplayBytes(VideoMemory& memory, MemoryLayout layout, uint32_t address,
+                           const uint8_t* bytes, uint32_t count);
+uint32_t FetchDisplayBytes(const VideoMemory& memory, MemoryLayout layout, uint32_t address,
+                           uint8_t* bytes, uint32_t count);
 
 }  // namespace lum

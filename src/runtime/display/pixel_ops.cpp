@@ -100,4 +100,35 @@ PixelOps PixelOpsFor(const ScreenModeInfo& info) {
   return {};
 }
 
+RowLayout RowLayoutFor(const ScreenModeInfo& info) {
+  RowLayout r;
+  r.bits_per_pixel_ = info.bits_per_pixel;
+  r.planes_ = info.planes;
+  r.row_bytes_ = static_cast<size_t>(info.row_bytes);
+  switch (info.layout) {
+    case MemoryLayout::kCga2Bit:
+    case MemoryLayout::kCga1Bit:
+      r.where_ = RowLayout::Where::kColour, r.bank_mask_ = 1, r.bank_shift_ = 1,
+      r.bank_bytes_ = 8'192;
+      break;
+    case MemoryLayout::kMono640x400:
+      r.where_ = RowLayout::Where::kColour, r.bank_mask_ = 3, r.bank_shift_ = 2,
+      r.bank_bytes_ = 8'192;
+      break;
+    case MemoryLayout::kMono720x348:
+      r.where_ = RowLayout::Where::kMono, r.bank_mask_ = 3, r.bank_shift_ = 2,
+      r.bank_bytes_ = 8'192;
+      break;
+    case MemoryLayout::kPlanar4:
+      r.display_plane_ = {0, 2, 0, 2};
+      break;
+    case MemoryLayout::kText:
+    case MemoryLayout::kPlanar16:
+    case MemoryLayout::kSinglePlane:
+    case MemoryLayout::kLinear:
+      break;
+  }
+  return r;
+}
+
 }  // namespace lum

@@ -25,6 +25,7 @@ struct HostOptions {
   bool fullscreen = false;
   double volume = 0.25;
   std::string adapter = "vga";
+  double max_time = 24 * 3600;  // seconds the key scripts' waits may add up to
   bool help = false;
   bool version = false;
 };

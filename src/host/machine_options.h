@@ -3,14 +3,13 @@
 // outputs and the display adapter.
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "host/key_script.h"
 
 namespace lum {
 
 struct MachineOptions {
-  std::vector<ScriptedKey> script;
+  KeyScript script;
   std::filesystem::path drive_root = std::filesystem::current_path();
   std::string transcript_file;  // empty: none
   std::string stdout_file;      // empty: console

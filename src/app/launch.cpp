@@ -65,7 +65,7 @@ KeyScript LoadKeyScript(const HostOptions& options) {
   if (script.TotalDelayTicks() > SecondsToTicks(options.max_time)) {
     char line[160];
     std::snprintf(line, sizeof line,
-                  "the key scripts wait %.10g s in all, more than --max-time allows (%.10g s)",
+                  "the key scripts wait %.1f s in all, more than --max-time allows (%.10g s)",
                   static_cast<double>(script.TotalDelayTicks()) * MachineClock::kClocksPerTick /
                       MachineClock::kInputHz,
                   options.max_time);

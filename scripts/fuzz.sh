@@ -13,3 +13,8 @@ trap 'rm -rf "$work"' EXIT
 cp -r fuzz/corpus/. "$work/"
 "$build/fuzz_memory_image" -max_total_time="$seconds" -max_len=70000 -timeout=30 \
   -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/" "$work"
+# The key-script parser: half a minute at most, over its own seeds.
+mkdir "$work/keys"
+cp -r fuzz/key_script_corpus/. "$work/keys/"
+"$build/fuzz_key_script" -max_total_time="$((seconds < 30 ? seconds : 30))" -max_len=4096 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/" "$work/keys"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/sdl/sdl_keys.h"
+
 namespace lum {
 namespace {
 
@@ -101,6 +103,51 @@ TEST(KeyTranslation, EveryKindOfPressGivesItsBiosCodes) {
       EXPECT_EQ(KeyName(r.key), KeyName(c.key)) << what;
     }
   }
+}
+
+TEST(KeyTranslation, SdlKeyEventsBecomeTheirKeys) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    uint16_t mod;
+    PressOutcome outcome;
+    Key key;
+  };
+  using O = PressOutcome;
+  const Case cases[] = {
+      {SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_LCTRL, O::kKey, kCtrlBreak},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL, O::kKey, kCtrlBreak},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, O::kNothing, {}},
+      {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, O::kKey, {0xE0, 0x48}},
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, O::kKey, {0, 0x48}},  // Num Lock off
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, O::kTypesText, {}},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, O::kKey, {13, 0xE0}},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, O::kKey, {0, 0x67}},
+      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, O::kKey, {3, 0x2E}},
+      {SDL_SCANCODE_Z, SDLK_y, KMOD_LALT, O::kKey, {0, 0x15}},          // the layout's letter
+      {SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_LALT, O::kKey, {0, 0x78}},  // the US place
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT, O::kKey, {0, 0x39}},
+      {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, O::kTypesText, {}},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, O::kToggleFullscreen, {}},
+  };
+  for (const auto& c : cases) {
+    SDL_KeyboardEvent event{};
+    event.type = SDL_KEYDOWN;
+    event.keysym.scancode = c.scancode;
+    event.keysym.sym = c.sym;
+    event.keysym.mod = c.mod;
+    const auto press = PressFromEvent(event);
+    ASSERT_TRUE(press) << SDL_GetScancodeName(c.scancode);
+    const PressResult r = TranslatePress(*press);
+    EXPECT_EQ(r.outcome, c.outcome) << SDL_GetScancodeName(c.scancode);
+    if (c.outcome == PressOutcome::kKey) {
+      EXPECT_EQ(KeyName(r.key), KeyName(c.key)) << SDL_GetScancodeName(c.scancode);
+    }
+  }
+  SDL_KeyboardEvent shift_alone{};
+  shift_alone.keysym.scancode = SDL_SCANCODE_LSHIFT;
+  shift_alone.keysym.sym = SDLK_LSHIFT;
+  EXPECT_FALSE(PressFromEvent(shift_alone));
 }
 
 TEST(KeyTranslation, TextArrivesInCodePage437AndWhatItLacksIsDropped) {

@@ -18,3 +18,8 @@ images=$(mktemp -d -p "$work")
 cp -r fuzz/corpus_images/. "$images/"
 "$build/fuzz_picture_reader" -max_total_time="$(( seconds < 30 ? seconds : 30 ))" -max_len=16384 \
   -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/" "$images"
+# The key-script parser: half a minute at most, over its own seeds.
+mkdir "$work/keys"
+cp -r fuzz/key_script_corpus/. "$work/keys/"
+"$build/fuzz_key_script" -max_total_time="$((seconds < 30 ? seconds : 30))" -max_len=4096 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/" "$work/keys"

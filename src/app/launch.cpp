@@ -1,8 +1,9 @@
 #include "app/launch.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include "app/run_machine.h"
 #include "app/snapshots.h"
@@ -12,31 +13,63 @@
 
 namespace lum {
 
-std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options) {
-  std::vector<ScriptedKey> script;
-  for (const auto& file : options.key_files) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) {
-      throw OptionError("cannot read the key script " + file);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw OptionError("cannot read the key script " + file);
-    try {
-      auto keys = ParseKeyScript(text.str(), /*line_end_is_enter=*/true);
-      script.insert(script.end(), keys.begin(), keys.end());
-    } catch (const KeyScriptError& e) {
-      throw KeyScriptError("key script " + file + ", " + e.what());
-    }
+namespace {
+
+// The whole file, read in pieces: a file that is no regular one (a pipe)
+// has no size to go by.
+std::string ReadScriptFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    throw OptionError("cannot read the key script " + file);
   }
-  for (const auto& text : options.key_texts) {
-    try {
-      auto keys = ParseKeyScript(text, /*line_end_is_enter=*/true);
-      script.insert(script.end(), keys.begin(), keys.end());
-    } catch (const KeyScriptError& e) {
-      throw KeyScriptError(std::string("--type, ") + e.what());
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+  if (!in) throw OptionError("cannot read the key script " + file);
+  std::string text;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec) text.reserve(size);
+  char piece[1 << 16];
+  for (;;) {
+    const size_t n = std::fread(piece, 1, sizeof piece, in.get());
+    text.append(piece, n);
+    if (n < sizeof piece) break;
+  }
+  if (std::ferror(in.get())) throw OptionError("cannot read the key script " + file);
+  return text;
+}
+
+KeyScript ParseFrom(const std::string& source, const std::function<std::string()>& text) {
+  try {
+    return ParseKeyScript(text(), /*line_end_is_enter=*/true);
+  } catch (const KeyScriptError& e) {
+    throw KeyScriptError(source, e);
+  } catch (const std::bad_alloc&) {
+    throw KeyScriptError(source + ": not enough memory for it");
+  }
+}
+
+}  // namespace
+
+KeyScript LoadKeyScript(const HostOptions& options) {
+  KeyScript script;
+  try {
+    for (const auto& file : options.key_files) {
+      script.Append(ParseFrom("key script " + file, [&] { return ReadScriptFile(file); }));
     }
+    for (const auto& text : options.key_texts) {
+      script.Append(ParseFrom("--type", [&] { return text; }));
+    }
+  } catch (const std::bad_alloc&) {
+    throw KeyScriptError("not enough memory for the key scripts");
+  }
+  // Every wait must be over within the machine time allowed, before
+  // anything runs.
+  if (script.TotalDelayTicks() > SecondsToTicks(options.max_time)) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "the key scripts wait %.1f s in all, more than --max-time allows (%.10g s)",
+                  static_cast<double>(script.TotalDelayTicks()) * kClocksPerTick / kInputHz,
+                  options.max_time);
+    throw KeyScriptError(line);
   }
   return script;
 }
@@ -52,8 +85,7 @@ ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
   return o;
 }
 
-void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
-                        MachineOptions& m) {
+void FillMachineOptions(const HostOptions& options, KeyScript script, MachineOptions& m) {
   m.script = std::move(script);
   m.transcript_file = options.transcript_file;
   m.stdout_file = options.stdout_file;
@@ -66,7 +98,7 @@ MachineSetup SetupOf(const HostOptions& options) {
   return setup;
 }
 
-int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
+int RunHeadless(const HostOptions& options, KeyScript script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
   // The outputs outlive the machine; the tone service's clean-up finishes

@@ -15,18 +15,17 @@ int Main(int argc, char** argv);
 
 // The key script of --keys files then --type texts. Throws KeyScriptError or
 // OptionError (unreadable file) naming the source.
-std::vector<ScriptedKey> LoadKeyScript(const HostOptions& options);
+KeyScript LoadKeyScript(const HostOptions& options);
 
 // The tone service's files (--wav, --tone-log, --midi) as the options ask.
 ToneOutputOptions ToneOutputsOf(const HostOptions& options);
 
 // The options every host is built from.
-void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> script,
-                        MachineOptions& m);
+void FillMachineOptions(const HostOptions& options, KeyScript script, MachineOptions& m);
 // The drive and the adapter of the machine.
 MachineSetup SetupOf(const HostOptions& options);
 
 // Runs the program headless with these options; returns the exit code.
-int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);
+int RunHeadless(const HostOptions& options, KeyScript script);
 
 }  // namespace lum

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "host/key_script.h"
+
 namespace lum {
 namespace {
 
@@ -27,6 +29,9 @@ double ParseReal(const std::string& option, const std::string& value, double lo,
   return v;
 }
 
+// About 31 years: far beyond any run, and its ticks still fit the counters.
+constexpr double kMostMaxTime = 1e9;
+
 }  // namespace
 
 std::string UsageText() {
@@ -49,6 +54,8 @@ std::string UsageText() {
          "  --fullscreen         start in full screen (Alt+Enter switches)\n"
          "  --volume V           loudness from 0 to 1 (default 0.25)\n"
          "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
+         "  --max-time SECONDS   the most machine time the key scripts' waits may add\n"
+         "                       up to (default 86400, a day)\n"
          "  --help, --version\n"
          "\n"
          "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
@@ -77,6 +84,15 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
          const auto profile = AdapterFromName(v);
          if (!profile) throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
          o.adapter = *profile;
+       }},
+      {"--max-time",
+       [&](const std::string& v) {
+         const auto seconds = ParsePlainSeconds(v);
+         if (!seconds || *seconds > kMostMaxTime) {
+           throw OptionError("--max-time takes seconds from 0 to 1000000000, not '" + Excerpt(v) +
+                             "'");
+         }
+         o.max_time = *seconds;
        }},
   };
   const std::map<std::string, bool*> flags = {{"--headless", &o.headless},

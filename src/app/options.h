@@ -26,7 +26,8 @@ struct HostOptions {
   int scale = 0;          // 0: the largest whole scale that fits
   bool fullscreen = false;
   double volume = 0.25;
-  AdapterProfile adapter;  // a VGA
+  AdapterProfile adapter;       // a VGA
+  double max_time = 24 * 3600;  // seconds the key scripts' waits may add up to
   bool help = false;
   bool version = false;
 };

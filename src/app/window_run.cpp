@@ -21,7 +21,7 @@ namespace lum {
 
 namespace {
 
-SdlHostOptions HostOptionsFor(const HostOptions& options, std::vector<ScriptedKey> script) {
+SdlHostOptions HostOptionsFor(const HostOptions& options, KeyScript script) {
   SdlHostOptions h;
   FillMachineOptions(options, std::move(script), h);
   h.sample_rate = options.sample_rate;
@@ -31,7 +31,7 @@ SdlHostOptions HostOptionsFor(const HostOptions& options, std::vector<ScriptedKe
 
 }  // namespace
 
-int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
+int RunWindowed(const HostOptions& options, KeyScript script) {
   std::unique_ptr<DesktopWindow> window;
   try {
     window = std::make_unique<DesktopWindow>(WindowOptions{options.scale, options.fullscreen});
@@ -73,7 +73,7 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
 
 #else
 
-int RunWindowed(const HostOptions&, std::vector<ScriptedKey>) {
+int RunWindowed(const HostOptions&, KeyScript) {
   std::fprintf(stderr, "luminota: built without the window: run with --headless\n");
   return 2;
 }

@@ -71,20 +71,28 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 
 std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
   const auto lead = static_cast<unsigned char>(s[pos]);
-  int extra = 0;
-  char32_t cp = 0;
   if (lead < 0x80) {
     ++pos;
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  // The shortest form only: the lead byte and the range of the byte after it
+  // rule out overlong forms, surrogates and code points past U+10FFFF.
+  int extra = 0;
+  char32_t cp = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
     extra = 1;
     cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
     extra = 2;
     cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
     extra = 3;
     cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
     ++pos;
     return std::nullopt;
@@ -95,10 +103,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
   }
   for (int i = 1; i <= extra; ++i) {
     const auto c = static_cast<unsigned char>(s[pos + i]);
-    if ((c & 0xC0) != 0x80) {
+    if (c < low || c > high) {
       ++pos;
       return std::nullopt;
     }
+    low = 0x80;
+    high = 0xBF;
     cp = (cp << 6) | (c & 0x3F);
   }
   pos += extra + 1;

@@ -28,7 +28,8 @@ Bytes Cp437(std::string_view utf8);
 // included) stays as it is.
 Bytes UpperCaseAToZ(std::string_view text);
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed input gives
+// Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed input
+// (overlong forms, surrogates and code points past U+10FFFF too) gives
 // nothing and advances by one byte.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos);
 void AppendUtf8(std::string& out, char32_t code_point);

@@ -52,6 +52,11 @@ class MachineClock {
   virtual void WaitUntil(const std::function<bool()>& done) = 0;
   // Lets the clock run until tick `when` has begun (returns at once if past).
   virtual void SleepUntil(uint64_t when) = 0;
+  // For a clock that can pass idle time at once (headless): `skip(last)`
+  // stands for running every tick up to `last` when none of them does more
+  // than let time pass, and says whether it could; if not, the ticks run
+  // one by one.
+  virtual void SetIdleTicksHandler(std::function<bool(uint64_t last)> /*skip*/) {}
 };
 
 // Seconds of machine time as ticks.

@@ -1,9 +1,6 @@
 #include "host/key.h"
 
-#include <array>
-#include <cctype>
 #include <cstdio>
-#include <map>
 
 namespace lum {
 namespace {
@@ -34,116 +31,77 @@ struct Named {
   uint8_t ctrl_ascii = 0;
 };
 
-// Special keys: their codes alone and with Shift, Ctrl and Alt.
-const std::map<std::string, Named>& SpecialKeys() {
-  static const std::map<std::string, Named> keys = [] {
-    std::map<std::string, Named> k;
-    k["enter"] = {0x1C, 13, 0x1C, 0x1C, 0x1C, 10};
-    k["esc"] = {0x01, 27, 0x01, 0x01, 0x01, 27};
-    k["tab"] = {0x0F, 9, 0x0F, 0x94, 0xA5, 0};
-    k["backspace"] = {0x0E, 8, 0x0E, 0x0E, 0x0E, 127};
-    k["space"] = {0x39, ' ', 0x39, 0x39, 0x39, ' '};
-    k["home"] = {0x47, 0, 0x47, 0x77, 0x97};
-    k["up"] = {0x48, 0, 0x48, 0x8D, 0x98};
-    k["pgup"] = {0x49, 0, 0x49, 0x84, 0x99};
-    k["left"] = {0x4B, 0, 0x4B, 0x73, 0x9B};
-    k["right"] = {0x4D, 0, 0x4D, 0x74, 0x9D};
-    k["end"] = {0x4F, 0, 0x4F, 0x75, 0x9F};
-    k["down"] = {0x50, 0, 0x50, 0x91, 0xA0};
-    k["pgdn"] = {0x51, 0, 0x51, 0x76, 0xA1};
-    k["ins"] = {0x52, 0, 0x52, 0x92, 0xA2};
-    k["del"] = {0x53, 0, 0x53, 0x93, 0xA3};
-    for (int f = 1; f <= 10; ++f) {
-      k["f" + std::to_string(f)] = {static_cast<uint8_t>(0x3A + f), 0,
-                                    static_cast<uint8_t>(0x53 + f), static_cast<uint8_t>(0x5D + f),
-                                    static_cast<uint8_t>(0x67 + f)};
-    }
-    k["f11"] = {0x85, 0, 0x87, 0x89, 0x8B};
-    k["f12"] = {0x86, 0, 0x88, 0x8A, 0x8C};
-    return k;
-  }();
-  return keys;
+// Keys of their own (kEnter .. kF12, then the space bar): their codes alone
+// and with Shift, Ctrl and Alt.
+constexpr Named kNamed[] = {
+    {0x1C, 13, 0x1C, 0x1C, 0x1C, 10},    // Enter
+    {0x01, 27, 0x01, 0x01, 0x01, 27},    // Esc
+    {0x0F, 9, 0x0F, 0x94, 0xA5, 0},      // Tab
+    {0x0E, 8, 0x0E, 0x0E, 0x0E, 127},    // Backspace
+    {0x47, 0, 0x47, 0x77, 0x97},         // Home
+    {0x48, 0, 0x48, 0x8D, 0x98},         // Up
+    {0x49, 0, 0x49, 0x84, 0x99},         // PgUp
+    {0x4B, 0, 0x4B, 0x73, 0x9B},         // Left
+    {0x4D, 0, 0x4D, 0x74, 0x9D},         // Right
+    {0x4F, 0, 0x4F, 0x75, 0x9F},         // End
+    {0x50, 0, 0x50, 0x91, 0xA0},         // Down
+    {0x51, 0, 0x51, 0x76, 0xA1},         // PgDn
+    {0x52, 0, 0x52, 0x92, 0xA2},         // Ins
+    {0x53, 0, 0x53, 0x93, 0xA3},         // Del
+    {0x3B, 0, 0x54, 0x5E, 0x68},         // F1
+    {0x3C, 0, 0x55, 0x5F, 0x69},         // F2
+    {0x3D, 0, 0x56, 0x60, 0x6A},         // F3
+    {0x3E, 0, 0x57, 0x61, 0x6B},         // F4
+    {0x3F, 0, 0x58, 0x62, 0x6C},         // F5
+    {0x40, 0, 0x59, 0x63, 0x6D},         // F6
+    {0x41, 0, 0x5A, 0x64, 0x6E},         // F7
+    {0x42, 0, 0x5B, 0x65, 0x6F},         // F8
+    {0x43, 0, 0x5C, 0x66, 0x70},         // F9
+    {0x44, 0, 0x5D, 0x67, 0x71},         // F10
+    {0x85, 0, 0x87, 0x89, 0x8B},         // F11
+    {0x86, 0, 0x88, 0x8A, 0x8C},         // F12
+    {0x39, ' ', 0x39, 0x39, 0x39, ' '},  // Space
+};
+constexpr size_t kSpaceRow = std::size(kNamed) - 1;
+static_assert(static_cast<size_t>(KeyId::kF12) - static_cast<size_t>(KeyId::kEnter) + 1 ==
+              kSpaceRow);
+
+const Named* NamedCodes(KeyId id) {
+  if (id == KeyId::kSpace) return &kNamed[kSpaceRow];
+  if (id >= KeyId::kEnter && id <= KeyId::kF12) {
+    return &kNamed[static_cast<size_t>(id) - static_cast<size_t>(KeyId::kEnter)];
+  }
+  return nullptr;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+std::optional<Key> NamedKey(KeyId id, const Named& n, bool shift, bool ctrl, bool alt, bool grey) {
+  const bool is_cursor_key = n.plain_ascii == 0 && n.plain_scan >= 0x47 && n.plain_scan <= 0x53;
+  if (grey && !is_cursor_key && id != KeyId::kEnter) return std::nullopt;
+  if (grey) {
+    // The grey keys carry E0h where the keypad keys carry 0.
+    // The grey Enter: E0h in the scan byte; with Alt its own code A6h.
+    if (id == KeyId::kEnter) {
+      if (alt) return Key{0, 0xA6};
+      return Key{static_cast<uint8_t>(ctrl ? 10 : 13), 0xE0};
+    }
+    if (alt) return Key{0, n.alt_scan};
+    if (ctrl) return Key{0xE0, n.ctrl_scan};
+    return Key{0xE0, n.plain_scan};
+  }
+  if (n.plain_ascii != 0 && !alt) {
+    if (shift && id == KeyId::kTab) return Key{0, 0x0F};
+    if (ctrl) {
+      if (id == KeyId::kTab) return Key{0, 0x94};
+      return Key{n.ctrl_ascii, n.plain_scan};
+    }
+    return Key{n.plain_ascii, n.plain_scan};
+  }
+  if (n.plain_ascii != 0 && alt) return Key{0, n.alt_scan};
+  const uint8_t scan = shift ? n.shift_scan : ctrl ? n.ctrl_scan : alt ? n.alt_scan : n.plain_scan;
+  return Key{0, scan};
 }
 
-}  // namespace
-
-Key KeyForCharacter(uint8_t c) {
-  if (c >= 0x20 && c < 0x7F) return {c, kCharScan[c - 0x20]};
-  return {c, 0};  // typed on the keypad with Alt: no scan code
-}
-
-std::optional<Key> KeyFromName(std::string_view name) {
-  bool shift = false, ctrl = false, alt = false, grey = false;
-  std::string rest = Lower(name);
-  for (;;) {
-    if (rest.rfind("shift+", 0) == 0) {
-      shift = true;
-      rest.erase(0, 6);
-    } else if (rest.rfind("ctrl+", 0) == 0) {
-      ctrl = true;
-      rest.erase(0, 5);
-    } else if (rest.rfind("alt+", 0) == 0) {
-      alt = true;
-      rest.erase(0, 4);
-    } else if (rest.rfind("grey+", 0) == 0) {
-      grey = true;
-      rest.erase(0, 5);
-    } else {
-      break;
-    }
-  }
-  const int modifiers = shift + ctrl + alt;
-  if (modifiers > 1 || rest.empty()) return std::nullopt;
-
-  if (rest == "break") {
-    if (!ctrl || grey) return std::nullopt;
-    return kCtrlBreak;
-  }
-  if (rest == "prtsc" || rest == "printscreen") {
-    if (!ctrl || grey) return std::nullopt;
-    return Key{0, 0x72};
-  }
-
-  const auto& specials = SpecialKeys();
-  if (const auto it = specials.find(rest); it != specials.end()) {
-    const Named& n = it->second;
-    const bool is_cursor_key = n.plain_ascii == 0 && n.plain_scan >= 0x47 && n.plain_scan <= 0x53;
-    if (grey && !is_cursor_key && rest != "enter") return std::nullopt;
-    if (grey) {
-      // The grey keys carry E0h where the keypad keys carry 0.
-      // The grey Enter: E0h in the scan byte; with Alt its own code A6h.
-      if (rest == "enter") {
-        if (alt) return Key{0, 0xA6};
-        return Key{static_cast<uint8_t>(ctrl ? 10 : 13), 0xE0};
-      }
-      if (alt) return Key{0, static_cast<uint8_t>(n.alt_scan)};
-      if (ctrl) return Key{0xE0, n.ctrl_scan};
-      return Key{0xE0, n.plain_scan};
-    }
-    if (n.plain_ascii != 0 && !alt) {
-      if (shift && rest == "tab") return Key{0, 0x0F};
-      if (ctrl) {
-        if (rest == "tab") return Key{0, 0x94};
-        return Key{n.ctrl_ascii, n.plain_scan};
-      }
-      return Key{n.plain_ascii, n.plain_scan};
-    }
-    if (n.plain_ascii != 0 && alt) return Key{0, n.alt_scan};
-    const uint8_t scan = shift  ? n.shift_scan
-                         : ctrl ? n.ctrl_scan
-                         : alt  ? n.alt_scan
-                                : n.plain_scan;
-    return Key{0, scan};
-  }
-
-  if (grey || rest.size() != 1) return std::nullopt;
-  const char c = rest[0];
+std::optional<Key> CharacterKeyCode(char c, bool shift, bool ctrl, bool alt) {
   if (ctrl) {
     if (c >= 'a' && c <= 'z') {
       const char upper = static_cast<char>(c - 'a' + 'A');
@@ -151,7 +109,6 @@ std::optional<Key> KeyFromName(std::string_view name) {
     }
     switch (c) {
       case '2':
-      case '@':
         return Key{0, 0x03};
       case '[':
         return Key{27, 0x1A};
@@ -160,10 +117,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
       case ']':
         return Key{29, 0x1B};
       case '6':
-      case '^':
         return Key{30, 0x07};
       case '-':
-      case '_':
         return Key{31, 0x0C};
       default:
         return std::nullopt;
@@ -182,6 +137,132 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
   }
   return std::nullopt;  // plain characters are typed as they stand, not by name
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` starts with `lower_prefix`, in any case.
+bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (size_t i = 0; i < lower_prefix.size(); ++i) {
+    if (Lower(text[i]) != lower_prefix[i]) return false;
+  }
+  return true;
+}
+
+struct NameOfKey {
+  std::string_view name;  // lower case
+  KeyId id;
+};
+
+constexpr NameOfKey kKeyNames[] = {
+    {"enter", KeyId::kEnter}, {"esc", KeyId::kEsc},
+    {"tab", KeyId::kTab},     {"backspace", KeyId::kBackspace},
+    {"space", KeyId::kSpace}, {"home", KeyId::kHome},
+    {"up", KeyId::kUp},       {"pgup", KeyId::kPgUp},
+    {"left", KeyId::kLeft},   {"right", KeyId::kRight},
+    {"end", KeyId::kEnd},     {"down", KeyId::kDown},
+    {"pgdn", KeyId::kPgDn},   {"ins", KeyId::kIns},
+    {"del", KeyId::kDel},     {"f1", KeyId::kF1},
+    {"f2", FunctionKey(2)},   {"f3", FunctionKey(3)},
+    {"f4", FunctionKey(4)},   {"f5", FunctionKey(5)},
+    {"f6", FunctionKey(6)},   {"f7", FunctionKey(7)},
+    {"f8", FunctionKey(8)},   {"f9", FunctionKey(9)},
+    {"f10", FunctionKey(10)}, {"f11", FunctionKey(11)},
+    {"f12", KeyId::kF12},     {"break", KeyId::kBreak},
+    {"prtsc", KeyId::kPrtSc}, {"printscreen", KeyId::kPrtSc},
+};
+
+// A key-script name as a stroke; nothing for an unknown name.
+std::optional<KeyStroke> StrokeFromName(std::string_view rest) {
+  constexpr struct {
+    std::string_view prefix;
+    uint8_t flag;
+  } kPrefixes[] = {
+      {"shift+", kShiftKey}, {"ctrl+", kCtrlKey}, {"alt+", kAltKey}, {"grey+", kGreyKey}};
+  KeyStroke stroke;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& p : kPrefixes) {
+      if (StartsWithNoCase(rest, p.prefix)) {
+        stroke.modifiers |= p.flag;
+        rest.remove_prefix(p.prefix.size());
+        more = true;
+      }
+    }
+  }
+  const int modifiers = !!(stroke.modifiers & kShiftKey) + !!(stroke.modifiers & kCtrlKey) +
+                        !!(stroke.modifiers & kAltKey);
+  if (modifiers > 1 || rest.empty()) return std::nullopt;
+  for (const auto& n : kKeyNames) {
+    if (rest.size() == n.name.size() && StartsWithNoCase(rest, n.name)) {
+      stroke.id = n.id;
+      return stroke;
+    }
+  }
+  if (rest.size() != 1) return std::nullopt;
+  // With Ctrl the shifted signs name their key: Ctrl+@ is Ctrl+2.
+  if (stroke.modifiers & kCtrlKey) {
+    if (rest[0] == '@') rest = "2";
+    if (rest[0] == '^') rest = "6";
+    if (rest[0] == '_') rest = "-";
+  }
+  if (rest[0] == ' ') return std::nullopt;  // the space bar is {Space}
+  const auto id = CharacterKey(rest[0]);
+  if (!id) return std::nullopt;
+  stroke.id = *id;
+  return stroke;
+}
+
+}  // namespace
+
+std::optional<KeyId> CharacterKey(char c) {
+  c = Lower(c);
+  const bool known = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+                     c == '=' || c == '[' || c == ']' || c == '\\' || c == ';' || c == '\'' ||
+                     c == '`' || c == ',' || c == '.' || c == '/';
+  if (!known) return std::nullopt;
+  return static_cast<KeyId>(c);
+}
+
+std::optional<Key> BiosKey(KeyStroke stroke) {
+  const uint8_t m = stroke.modifiers;
+  const bool grey = m & kGreyKey;
+  switch (stroke.id) {
+    case KeyId::kBreak:
+      if (!(m & kCtrlKey) || grey) return std::nullopt;
+      return kCtrlBreak;
+    case KeyId::kPrtSc:
+      if (!(m & kCtrlKey) || grey) return std::nullopt;
+      return Key{0, 0x72};
+    case KeyId::kKeypadCharacter:
+    case KeyId::kOtherCharacter:
+      return std::nullopt;  // their character comes as text, with nothing else
+    default:
+      break;
+  }
+  // The strongest modifier alone counts.
+  const bool alt = m & kAltKey;
+  const bool ctrl = !alt && (m & kCtrlKey);
+  const bool shift = !alt && !ctrl && (m & kShiftKey);
+  if (const Named* n = NamedCodes(stroke.id))
+    return NamedKey(stroke.id, *n, shift, ctrl, alt, grey);
+  const char c = static_cast<char>(stroke.id);
+  if (grey || !CharacterKey(c)) return std::nullopt;
+  return CharacterKeyCode(c, shift, ctrl, alt);
+}
+
+std::optional<Key> KeyFromName(std::string_view name) {
+  const auto stroke = StrokeFromName(name);
+  if (!stroke) return std::nullopt;
+  return BiosKey(*stroke);
+}
+
+Key KeyForCharacter(uint8_t c) {
+  if (c >= 0x20 && c < 0x7F) return {c, kCharScan[c - 0x20]};
+  return {c, 0};  // typed on the keypad with Alt: no scan code
 }
 
 std::string KeyName(Key key) {

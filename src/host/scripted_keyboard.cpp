@@ -2,7 +2,7 @@
 
 namespace lum {
 
-ScriptedKeyboard::ScriptedKeyboard(MachineClock& clock, std::vector<ScriptedKey> script, bool live)
+ScriptedKeyboard::ScriptedKeyboard(MachineClock& clock, KeyScript script, bool live)
     : clock_(clock), script_(std::move(script)), live_(live) {}
 
 bool ScriptedKeyboard::ScriptDone() const {
@@ -11,9 +11,9 @@ bool ScriptedKeyboard::ScriptDone() const {
 
 void ScriptedKeyboard::FeedDueKey() {
   if (ScriptDone() || !buffer_.Empty()) return;
-  const uint64_t due = last_delivery_tick_ + script_[next_].delay_ticks;
+  const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next_);
   if (clock_.Now() < due) return;
-  buffer_.Push(script_[next_].key);
+  buffer_.Push(script_.key(next_));
   last_delivery_tick_ = clock_.Now();
   ++next_;
 }
@@ -31,7 +31,7 @@ Key ScriptedKeyboard::WaitKey() {
   for (;;) {
     if (auto key = TakeKey()) return *key;
     if (!ScriptDone()) {
-      const uint64_t due = last_delivery_tick_ + script_[next_].delay_ticks;
+      const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next_);
       clock_.SleepUntil(due);
       continue;
     }

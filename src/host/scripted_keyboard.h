@@ -4,7 +4,6 @@
 // the keyboard, its time has come and the buffer is empty, so one key is seen
 // per poll and no flush eats one.
 #include <atomic>
-#include <vector>
 
 #include "host/host.h"
 #include "host/key_script.h"
@@ -16,7 +15,7 @@ class ScriptedKeyboard : public Keyboard {
  public:
   // live: after the script the real keyboard (Push) takes over; otherwise a
   // key wait with the script used up ends the run with exit code 3.
-  ScriptedKeyboard(MachineClock& clock, std::vector<ScriptedKey> script, bool live);
+  ScriptedKeyboard(MachineClock& clock, KeyScript script, bool live);
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -32,7 +31,7 @@ class ScriptedKeyboard : public Keyboard {
   void FeedDueKey();
 
   MachineClock& clock_;
-  std::vector<ScriptedKey> script_;
+  KeyScript script_;
   std::atomic<size_t> next_{0};  // read by the window thread (ScriptDone)
   uint64_t last_delivery_tick_ = 0;
   bool live_;

@@ -81,6 +81,153 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
   }
 }
 
+// The message of the fault a script gives; empty when it is accepted.
+std::string FaultOf(const std::string& script) {
+  try {
+    ParseKeyScript(script, true);
+  } catch (const KeyScriptError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(KeyScript, OnlyTheShortestUtf8FormsOfRealCharactersAreTyped) {
+  struct Case {
+    std::string script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ab\xC0\xAF", "line 1, column 3: not valid UTF-8 (\\xC0\\xAF)"},  // an overlong '/'
+      {"\xE0\x80\xAF", "line 1, column 1: not valid UTF-8 (\\xE0\\x80\\xAF)"},
+      {"x\n\xED\xA0\x80", "line 2, column 1: not valid UTF-8 (\\xED\\xA0\\x80)"},  // a surrogate
+      {"\xF4\x90\x80\x80", "line 1, column 1: not valid UTF-8 (\\xF4\\x90\\x80\\x80)"},
+      {"\xF5\x80\x80\x80", "line 1, column 1: not valid UTF-8 (\\xF5\\x80\\x80\\x80)"},
+      {"\xC3", "line 1, column 1: not valid UTF-8 (\\xC3)"},  // cut short
+      {"\x80", "line 1, column 1: not valid UTF-8 (\\x80)"},
+      {"\xC2\x85", "line 1, column 1: character U+0085 is not in code page 437"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaultOf(c.script), c.message) << Excerpt(c.script);
+  // The shortest forms of the same range are typed.
+  EXPECT_EQ(Keys("\xC3\xB2\xE2\x96\x88"), (std::vector<Key>{{0x95, 0}, {0xDB, 0}}));
+}
+
+TEST(KeyScript, AWaitTakesPlainDecimalSecondsAndNothingElse) {
+  const std::string refused[] = {
+      std::string("{wait 1\0junk}", 13),
+      "{wait 0x10}",
+      "{wait -1}",
+      "{wait +1}",
+      "{wait 1e3}",
+      "{wait  1}",
+      "{wait 1 }",
+      "{wait\t1}",
+      "{wait .5}",
+      "{wait 1.}",
+      "{wait 1.2.3}",
+      "{wait 1,5}",
+      "{wait inf}",
+      "{wait nan}",
+      "{wait 1000000}",
+      "{wait 999999.99999999999999}",  // rounds to a million
+      "{wait }",
+  };
+  for (const auto& script : refused) {
+    const std::string fault = FaultOf(script);
+    EXPECT_EQ(fault.rfind("line 1, column 1: unknown key {", 0), 0u) << Excerpt(script) << fault;
+  }
+  // A CR ends the line, and with it the name.
+  EXPECT_EQ(FaultOf("{wait \r5}"), "line 1, column 1: '{' without its '}'");
+  struct Case {
+    const char* script;
+    uint64_t ticks;
+  };
+  const Case accepted[] = {
+      {"{wait 1}x", 583},      {"{WAIT 1}x", 583}, {"{wait 0.25}x", SecondsToTicks(0.25)},
+      {"{wait 007.5}x", 4370}, {"{wait 0}x", 0},   {"{wait 999999.9}x", SecondsToTicks(999999.9)},
+      {"{wait 0.000}x", 0},
+  };
+  for (const auto& c : accepted) {
+    const KeyScript keys = ParseKeyScript(c.script, true);
+    ASSERT_EQ(keys.size(), 1u) << c.script;
+    EXPECT_EQ(keys[0].delay_ticks, c.ticks) << c.script;
+  }
+  EXPECT_EQ(ParsePlainSeconds("12.50"), 12.5);
+  EXPECT_EQ(ParsePlainSeconds("1e3"), std::nullopt);
+}
+
+TEST(KeyScript, CrLfAndCrLfAreEachOneLineEndEverywhere) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a\r{Foo}", "line 2, column 1: unknown key {Foo}"},
+      {"a\rb\n{Foo}", "line 3, column 1: unknown key {Foo}"},
+      {"a\r\n\r\n{Foo}", "line 3, column 1: unknown key {Foo}"},
+      {"\n\r\r\n\n\rx}", "line 6, column 2: a lone '}' (write '}}' for the brace)"},
+      {"{Enter}\r{Foo}", "line 2, column 1: unknown key {Foo}"},
+      {"{Enter}\r\n{wait 1}\r{Tab}x{Foo}", "line 3, column 7: unknown key {Foo}"},
+      {"{Ent\rer}", "line 1, column 1: '{' without its '}'"},
+      {"ab{Enter\r\n}", "line 1, column 3: '{' without its '}'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaultOf(c.script), c.message) << Excerpt(c.script);
+  const Key enter{13, 0x1C};
+  EXPECT_EQ(
+      Keys("a\rb\nc\r\nd\n\r"),
+      (std::vector<Key>{
+          {'a', 0x1E}, enter, {'b', 0x30}, enter, {'c', 0x2E}, enter, {'d', 0x20}, enter, enter}));
+}
+
+TEST(KeyScript, AFaultQuotesAShortEscapedExcerptOnly) {
+  const std::string long_name(1 << 20, 'x');
+  const std::string fault = FaultOf("{" + long_name + "}");
+  EXPECT_EQ(fault, "line 1, column 1: unknown key {xxxxxxxxxxxxxxxxxxxx...}");
+  EXPECT_EQ(FaultOf("{F\x01\x1B[2J\x7F}"), "line 1, column 1: unknown key {F\\x01\\x1B[2J\\x7F}");
+  EXPECT_EQ(FaultOf(std::string("{a\0b}", 5)), "line 1, column 1: unknown key {a\\x00b}");
+  EXPECT_EQ(FaultOf("{wait 5" + std::string(100, '0') + "x}").size(), 131u);
+  for (const std::string& script :
+       {std::string("{\xC3\xA8}"), std::string("{Ctrl+\xE2\x82\xAC}")}) {
+    for (const char c : FaultOf(script)) {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << Excerpt(script);
+    }
+  }
+  EXPECT_EQ(Excerpt("abc", 2), "ab...");
+}
+
+TEST(KeyScript, AFaultSaysWhereItIs) {
+  try {
+    ParseKeyScript("ok\r\nab}", true);
+    FAIL() << "accepted";
+  } catch (const KeyScriptError& e) {
+    EXPECT_EQ(e.line(), 2u);
+    EXPECT_EQ(e.column(), 3u);
+    EXPECT_EQ(e.offset(), 6u);
+    const KeyScriptError said("key script k.keys", e);
+    EXPECT_STREQ(said.what(),
+                 "key script k.keys, line 2, column 3: a lone '}' (write '}}' for the brace)");
+    EXPECT_EQ(said.offset(), 6u);
+  }
+}
+
+TEST(KeyScript, ScriptsSplitAtALineEndAppendToTheWhole) {
+  const std::string whole = "ab{wait 1}\r\n{wait 2}\n{F1}{wait 0.5}\rc{wait 3}";
+  for (const bool enter : {true, false}) {
+    const KeyScript expected = ParseKeyScript(whole, enter);
+    for (const size_t cut : {size_t{12}, size_t{21}, size_t{36}}) {
+      KeyScript parts = ParseKeyScript(whole.substr(0, cut), enter);
+      parts.Append(ParseKeyScript(whole.substr(cut), enter));
+      EXPECT_EQ(parts, expected) << cut << (enter ? " with Enter" : "");
+    }
+  }
+  // A wait at the end of one script delays the first key of the next.
+  KeyScript first = ParseKeyScript("a{wait 1}", false);
+  EXPECT_EQ(first.trailing_delay(), 583u);
+  first.Append(ParseKeyScript("{wait 1}b", false));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1].delay_ticks, 2 * 583u);
+  EXPECT_EQ(first.TotalDelayTicks(), 2 * 583u);
+}
+
 TEST(ScriptedKeyboard, AKeyEntersOnlyWhenLookedForDueAndTheBufferIsEmpty) {
   VirtualClock clock;
   ScriptedKeyboard kb(clock, ParseKeyScript("ab{wait 1}c", true), false);

@@ -22,7 +22,13 @@ void VirtualClock::WaitUntil(const std::function<bool()>& done) {
 
 void VirtualClock::SleepUntil(uint64_t when) {
   std::lock_guard guard(lock_);
-  while (now_ < when) RunTick();
+  while (now_ < when) {
+    if (skip_ && skip_(when)) {
+      now_ = when;
+      return;
+    }
+    RunTick();
+  }
 }
 
 }  // namespace lum

@@ -1,6 +1,7 @@
 #pragma once
 // The headless machine's clock: time moves only while the program waits, and
 // every tick it passes runs the tick handler, so runs repeat bit for bit.
+// A sleep over idle ticks (nothing sounding) passes them in one step.
 #include <functional>
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace lum {
 class VirtualClock : public MachineClock {
  public:
   void SetTickHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
+  void SetIdleTicksHandler(std::function<bool(uint64_t)> skip) override { skip_ = std::move(skip); }
   uint64_t Now() const override { return now_; }
   std::mutex& TickLock() override { return lock_; }
   void WaitUntil(const std::function<bool()>& done) override;
@@ -20,6 +22,7 @@ class VirtualClock : public MachineClock {
   void RunTick();
 
   std::function<void()> handler_;
+  std::function<bool(uint64_t)> skip_;
   uint64_t now_ = 0;
   std::mutex lock_;
 };

@@ -3,38 +3,15 @@
 #include "host/cp437.h"
 
 namespace lum {
-namespace {
-
-bool IsBreakKey(const std::string& name) {
-  return name == "Pause" || name == "ScrollLock";
-}
-
-// The key-script name of the press with its one strongest modifier.
-std::string ScriptName(const KeyPress& press) {
-  std::string name = press.grey ? "Grey+" : "";
-  if (press.alt) {
-    name += "Alt+";
-  } else if (press.ctrl) {
-    name += "Ctrl+";
-  } else if (press.shift) {
-    name += "Shift+";
-  }
-  return name + press.name;
-}
-
-PressResult Found(std::optional<Key> key) {
-  if (!key) return {};
-  return {PressOutcome::kKey, *key};
-}
-
-}  // namespace
 
 PressResult TranslatePress(const KeyPress& press) {
-  if (press.alt && press.name == "Enter") return {PressOutcome::kToggleFullscreen, {}};
-  if (IsBreakKey(press.name)) return press.ctrl ? Found(kCtrlBreak) : PressResult{};
-  if (press.name == "PrtSc") return press.ctrl ? Found(KeyFromName("Ctrl+PrtSc")) : PressResult{};
+  if (press.alt && press.key == KeyId::kEnter) return {PressOutcome::kToggleFullscreen, {}};
   if (press.printable && !press.ctrl && !press.alt) return {PressOutcome::kTypesText, {}};
-  return Found(KeyFromName(ScriptName(press)));
+  const uint8_t modifiers = (press.shift ? kShiftKey : 0) | (press.ctrl ? kCtrlKey : 0) |
+                            (press.alt ? kAltKey : 0) | (press.grey ? kGreyKey : 0);
+  const auto key = BiosKey({press.key, modifiers});
+  if (!key) return {};
+  return {PressOutcome::kKey, *key};
 }
 
 std::vector<Key> KeysForText(std::string_view utf8) {

@@ -1,9 +1,8 @@
 #pragma once
 // What a key pressed on the user's keyboard puts into the BIOS keyboard
 // buffer. Kept apart from the window library so the whole table can be
-// tested: the window names the key it saw, this decides its codes.
+// tested: the window says which key it saw, this decides its codes.
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,11 +10,9 @@
 
 namespace lum {
 
-// A key as the window saw it go down, named as key scripts name keys
-// ("Left", "F1", "Enter", "A", "2", "-", "Space", "Pause", "ScrollLock",
-// "PrtSc").
+// A key as the window saw it go down.
 struct KeyPress {
-  std::string name;
+  KeyId key = KeyId::kEnter;
   bool grey = false;       // the enhanced keyboard's own cursor block or keypad Enter
   bool printable = false;  // alone (or with Shift) it types a character
   bool shift = false, ctrl = false, alt = false;

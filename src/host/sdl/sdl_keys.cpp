@@ -1,60 +1,60 @@
 #include "host/sdl/sdl_keys.h"
 
 #include <map>
-#include <string>
 
 namespace lum {
 namespace {
 
 struct Special {
-  const char* name;
+  KeyId key;
   bool grey;
 };
 
 // Keys that type no character; the cursor block and keypad Enter are grey.
 const std::map<SDL_Scancode, Special>& SpecialKeys() {
   static const std::map<SDL_Scancode, Special> keys = {
-      {SDL_SCANCODE_RETURN, {"Enter", false}},
-      {SDL_SCANCODE_KP_ENTER, {"Enter", true}},
-      {SDL_SCANCODE_ESCAPE, {"Esc", false}},
-      {SDL_SCANCODE_TAB, {"Tab", false}},
-      {SDL_SCANCODE_BACKSPACE, {"Backspace", false}},
-      {SDL_SCANCODE_UP, {"Up", true}},
-      {SDL_SCANCODE_DOWN, {"Down", true}},
-      {SDL_SCANCODE_LEFT, {"Left", true}},
-      {SDL_SCANCODE_RIGHT, {"Right", true}},
-      {SDL_SCANCODE_HOME, {"Home", true}},
-      {SDL_SCANCODE_END, {"End", true}},
-      {SDL_SCANCODE_PAGEUP, {"PgUp", true}},
-      {SDL_SCANCODE_PAGEDOWN, {"PgDn", true}},
-      {SDL_SCANCODE_INSERT, {"Ins", true}},
-      {SDL_SCANCODE_DELETE, {"Del", true}},
-      {SDL_SCANCODE_F1, {"F1", false}},
-      {SDL_SCANCODE_F2, {"F2", false}},
-      {SDL_SCANCODE_F3, {"F3", false}},
-      {SDL_SCANCODE_F4, {"F4", false}},
-      {SDL_SCANCODE_F5, {"F5", false}},
-      {SDL_SCANCODE_F6, {"F6", false}},
-      {SDL_SCANCODE_F7, {"F7", false}},
-      {SDL_SCANCODE_F8, {"F8", false}},
-      {SDL_SCANCODE_F9, {"F9", false}},
-      {SDL_SCANCODE_F10, {"F10", false}},
-      {SDL_SCANCODE_F11, {"F11", false}},
-      {SDL_SCANCODE_F12, {"F12", false}},
-      {SDL_SCANCODE_PAUSE, {"Pause", false}},
-      {SDL_SCANCODE_SCROLLLOCK, {"ScrollLock", false}},
-      {SDL_SCANCODE_PRINTSCREEN, {"PrtSc", false}},
+      {SDL_SCANCODE_RETURN, {KeyId::kEnter, false}},
+      {SDL_SCANCODE_KP_ENTER, {KeyId::kEnter, true}},
+      {SDL_SCANCODE_ESCAPE, {KeyId::kEsc, false}},
+      {SDL_SCANCODE_TAB, {KeyId::kTab, false}},
+      {SDL_SCANCODE_BACKSPACE, {KeyId::kBackspace, false}},
+      {SDL_SCANCODE_UP, {KeyId::kUp, true}},
+      {SDL_SCANCODE_DOWN, {KeyId::kDown, true}},
+      {SDL_SCANCODE_LEFT, {KeyId::kLeft, true}},
+      {SDL_SCANCODE_RIGHT, {KeyId::kRight, true}},
+      {SDL_SCANCODE_HOME, {KeyId::kHome, true}},
+      {SDL_SCANCODE_END, {KeyId::kEnd, true}},
+      {SDL_SCANCODE_PAGEUP, {KeyId::kPgUp, true}},
+      {SDL_SCANCODE_PAGEDOWN, {KeyId::kPgDn, true}},
+      {SDL_SCANCODE_INSERT, {KeyId::kIns, true}},
+      {SDL_SCANCODE_DELETE, {KeyId::kDel, true}},
+      {SDL_SCANCODE_F1, {KeyId::kF1, false}},
+      {SDL_SCANCODE_F2, {FunctionKey(2), false}},
+      {SDL_SCANCODE_F3, {FunctionKey(3), false}},
+      {SDL_SCANCODE_F4, {FunctionKey(4), false}},
+      {SDL_SCANCODE_F5, {FunctionKey(5), false}},
+      {SDL_SCANCODE_F6, {FunctionKey(6), false}},
+      {SDL_SCANCODE_F7, {FunctionKey(7), false}},
+      {SDL_SCANCODE_F8, {FunctionKey(8), false}},
+      {SDL_SCANCODE_F9, {FunctionKey(9), false}},
+      {SDL_SCANCODE_F10, {FunctionKey(10), false}},
+      {SDL_SCANCODE_F11, {FunctionKey(11), false}},
+      {SDL_SCANCODE_F12, {KeyId::kF12, false}},
+      {SDL_SCANCODE_PAUSE, {KeyId::kBreak, false}},
+      {SDL_SCANCODE_SCROLLLOCK, {KeyId::kBreak, false}},
+      {SDL_SCANCODE_PRINTSCREEN, {KeyId::kPrtSc, false}},
   };
   return keys;
 }
 
 // The keypad with Num Lock off: its cursor keys.
-const std::map<SDL_Scancode, const char*>& KeypadCursorKeys() {
-  static const std::map<SDL_Scancode, const char*> keys = {
-      {SDL_SCANCODE_KP_7, "Home"},     {SDL_SCANCODE_KP_8, "Up"},    {SDL_SCANCODE_KP_9, "PgUp"},
-      {SDL_SCANCODE_KP_4, "Left"},     {SDL_SCANCODE_KP_6, "Right"}, {SDL_SCANCODE_KP_1, "End"},
-      {SDL_SCANCODE_KP_2, "Down"},     {SDL_SCANCODE_KP_3, "PgDn"},  {SDL_SCANCODE_KP_0, "Ins"},
-      {SDL_SCANCODE_KP_PERIOD, "Del"},
+const std::map<SDL_Scancode, KeyId>& KeypadCursorKeys() {
+  static const std::map<SDL_Scancode, KeyId> keys = {
+      {SDL_SCANCODE_KP_7, KeyId::kHome},  {SDL_SCANCODE_KP_8, KeyId::kUp},
+      {SDL_SCANCODE_KP_9, KeyId::kPgUp},  {SDL_SCANCODE_KP_4, KeyId::kLeft},
+      {SDL_SCANCODE_KP_6, KeyId::kRight}, {SDL_SCANCODE_KP_1, KeyId::kEnd},
+      {SDL_SCANCODE_KP_2, KeyId::kDown},  {SDL_SCANCODE_KP_3, KeyId::kPgDn},
+      {SDL_SCANCODE_KP_0, KeyId::kIns},   {SDL_SCANCODE_KP_PERIOD, KeyId::kDel},
   };
   return keys;
 }
@@ -89,18 +89,16 @@ bool IsKeypadCharacter(SDL_Scancode code) {
          KeypadCursorKeys().count(code) || code == SDL_SCANCODE_KP_5;
 }
 
-// The name of a key that types a character: the layout's letter, digit or
-// sign when it is plain ASCII, else the US key at the same place.
-std::optional<std::string> CharacterName(const SDL_Keysym& sym) {
-  if (sym.scancode == SDL_SCANCODE_SPACE) return "Space";
+// The key that types a character: the layout's letter, digit or sign when
+// it is plain ASCII, else the US key at the same place.
+std::optional<KeyId> CharacterKeyOf(const SDL_Keysym& sym) {
+  if (sym.scancode == SDL_SCANCODE_SPACE) return KeyId::kSpace;
   const SDL_Keycode code = sym.sym;
-  const bool ascii =
-      (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') ||
-      (code > ' ' && code < 0x7F &&
-       std::string("-=[]\\;'`,./").find(static_cast<char>(code)) != std::string::npos);
-  if (ascii) return std::string(1, static_cast<char>(code));
+  if (code > ' ' && code < 0x7F) {
+    if (const auto key = CharacterKey(static_cast<char>(code))) return key;
+  }
   if (const auto it = UsPlaces().find(sym.scancode); it != UsPlaces().end()) {
-    return std::string(1, it->second);
+    return CharacterKey(it->second);
   }
   return std::nullopt;
 }
@@ -115,28 +113,28 @@ std::optional<KeyPress> PressFromEvent(const SDL_KeyboardEvent& event) {
   press.ctrl = sym.mod & KMOD_CTRL;
   press.alt = sym.mod & KMOD_LALT;
   if (const auto it = SpecialKeys().find(sym.scancode); it != SpecialKeys().end()) {
-    press.name = it->second.name;
+    press.key = it->second.key;
     press.grey = it->second.grey;
     return press;
   }
   if (IsKeypadCharacter(sym.scancode)) {
     const auto cursor = KeypadCursorKeys().find(sym.scancode);
     if (!(sym.mod & KMOD_NUM) && cursor != KeypadCursorKeys().end()) {
-      press.name = cursor->second;
+      press.key = cursor->second;
       return press;
     }
-    press.name = "Keypad";
+    press.key = KeyId::kKeypadCharacter;
     press.printable = true;  // the digit or sign comes as text
     return press;
   }
-  if (const auto name = CharacterName(sym)) {
-    press.name = *name;
+  if (const auto key = CharacterKeyOf(sym)) {
+    press.key = *key;
     press.printable = true;
     return press;
   }
   // Keys of other layouts that type a character (è, ò, à ...).
   if (sym.sym >= 0x80 && sym.sym < SDLK_SCANCODE_MASK) {
-    press.name = "Other";
+    press.key = KeyId::kOtherCharacter;
     press.printable = true;
     return press;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// Names the key of an SDL key event as key scripts name keys; the layout's
-// own letter where it has one, else the key's place on a US keyboard.
+// Which key of the PC keyboard an SDL key event is: the layout's own letter
+// where it has one, else the key's place on a US keyboard.
 #include <SDL.h>
 
 #include <optional>

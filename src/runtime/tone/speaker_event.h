@@ -27,6 +27,7 @@ class SpeakerSink {
   virtual ~SpeakerSink() = default;
   virtual void OnSpeaker(const SpeakerEvent& event) = 0;
   // Tick `tick` has begun: no event of an earlier tick can come any more.
+  // Ticks in which nothing happens may come as one call for the last.
   virtual void OnTick(uint64_t /*tick*/) {}
   // The program ended in tick `tick` (after its last events): finish.
   virtual void OnEnd(uint64_t /*tick*/) {}

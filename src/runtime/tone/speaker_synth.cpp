@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "runtime/tone/band_limited_step.h"
+
 namespace lum {
 
 SpeakerSynth::SpeakerSynth(uint32_t sample_rate, float volume)
     : renderer_(sample_rate),
-      model_([this](const LevelStep& s) { renderer_.AddStep(s.clock, s.level); }),
+      model_([this](const LevelStep& s) {
+        renderer_.AddStep(s.clock, s.level);
+        const auto scaled = static_cast<unsigned __int128>(s.clock) * renderer_.sample_rate();
+        steady_from_ = static_cast<uint64_t>(scaled / kInputHz) + BandLimitedStep::kHalfWidth + 1;
+      }),
       volume_(volume) {}
 
 void SpeakerSynth::Apply(const SpeakerEvent& event) {
@@ -31,7 +37,13 @@ uint64_t SpeakerSynth::FinalFrames() const {
 void SpeakerSynth::Render(float* out, int frames) {
   if (frames <= 0) return;
   model_.Advance(renderer_.ClockNeededFor(next_sample() + frames - 1));
-  renderer_.Render(out, frames, volume_);
+  // Every step that can reach these samples is given now: past the last
+  // one's reach they all hold its level (a long silence).
+  if (next_sample() >= steady_from_) {
+    renderer_.RenderLevel(out, frames, volume_);
+  } else {
+    renderer_.Render(out, frames, volume_);
+  }
 }
 
 uint64_t SpeakerSynth::SampleOfTick(uint64_t tick) const {

@@ -1,5 +1,7 @@
 #include "runtime/tone/step_renderer.h"
 
+#include <algorithm>
+
 #include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/speaker_model.h"
 
@@ -35,6 +37,13 @@ double StepRenderer::Sample(uint64_t n) {
 
 void StepRenderer::Render(float* out, int frames, float gain) {
   for (int i = 0; i < frames; ++i) out[i] = static_cast<float>(gain * Sample(next_++));
+}
+
+void StepRenderer::RenderLevel(float* out, int frames, float gain) {
+  if (frames <= 0) return;
+  Render(out, 1, gain);
+  std::fill(out + 1, out + frames, out[0]);
+  next_ += static_cast<uint64_t>(frames - 1);
 }
 
 uint64_t StepRenderer::FinalSamplesBefore(uint64_t clock) const {

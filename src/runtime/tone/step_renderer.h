@@ -16,6 +16,8 @@ class StepRenderer {
   void AddStep(uint64_t clock, double level);
   // The next `frames` samples, times `gain`.
   void Render(float* out, int frames, float gain);
+  // The same when no step given reaches them: the one level they all hold.
+  void RenderLevel(float* out, int frames, float gain);
 
   // With every step before `clock` given, the samples before this one are
   // final.

@@ -25,6 +25,12 @@ void TickMachine::Stop(uint64_t now) {
   speaker_.OnSpeaker({now, SpeakerEvent::kOff, 0});
 }
 
+bool TickMachine::SkipIdle(uint64_t last) {
+  if (running_) return false;
+  speaker_.OnTick(last);
+  return true;
+}
+
 void TickMachine::Tick(uint64_t now) {
   speaker_.OnTick(now);
   // Unhooked: the tick belongs to the system's own handler alone. Hooked,

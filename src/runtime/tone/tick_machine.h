@@ -21,6 +21,9 @@ class TickMachine {
   void Silence(uint64_t now);
   // The handler, once per tick.
   void Tick(uint64_t now);
+  // The ticks up to `last` at once, when the handler is unhooked (they only
+  // pass time): the sinks hear the last. False, doing nothing, when hooked.
+  bool SkipIdle(uint64_t last);
 
   uint16_t waiting() const { return waiting_; }
   uint16_t ticks_left() const { return ticks_left_; }

@@ -7,11 +7,13 @@ namespace lum {
 
 ToneService::ToneService(Host& host, ProgramEnding& ending) : clock_(host.clock()) {
   clock_.SetTickHandler([this] { machine_.Tick(clock_.Now()); });
+  clock_.SetIdleTicksHandler([this](uint64_t last) { return machine_.SkipIdle(last); });
   ending.RegisterCleanUp(CleanUpStep::kTone, [this] { CutOff(); });
 }
 
 ToneService::~ToneService() {
   clock_.SetTickHandler({});
+  clock_.SetIdleTicksHandler({});
 }
 
 void ToneService::AddSpeakerSink(SpeakerSink* sink) {

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "picture/drive_lookup.h"
-#include "picture/file_names.h"
+#include "drive/drive_lookup.h"
+#include "drive/file_names.h"
 #include "picture/memory_image.h"
 #include "picture/memory_space.h"
 #include "picture/picture_array.h"

@@ -17,6 +17,7 @@ forbid() {  # forbid FOLDER PATTERN: no file under FOLDER includes PATTERN
 forbid src/host 'runtime/|picture/|program/|app/'
 forbid src/runtime 'picture/|program/|app/|host/sdl/|host/headless/'
 forbid src/picture 'program/|app/|host/sdl/|host/headless/'
+forbid src/drive 'picture/|program/|app/|host/sdl/|host/headless/|runtime/(display|console|tone|numeric)/'
 forbid src/program 'app/|host/sdl/|host/headless/'
 for lib in lum_headless lum_sdl; do
   line=$(grep -E "luminota_library\($lib " src/CMakeLists.txt)

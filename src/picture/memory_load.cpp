@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <optional>
 
-#include "picture/drive_lookup.h"
-#include "picture/file_io.h"
-#include "picture/file_names.h"
+#include "drive/drive_lookup.h"
+#include "drive/file_io.h"
+#include "drive/file_names.h"
 #include "picture/memory_image.h"
-#include "picture/os_errors.h"
+#include "drive/os_errors.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {

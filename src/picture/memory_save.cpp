@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "picture/drive_lookup.h"
-#include "picture/file_names.h"
-#include "picture/file_replace.h"
+#include "drive/drive_lookup.h"
+#include "drive/file_names.h"
+#include "drive/file_replace.h"
 #include "picture/memory_image.h"
 
 namespace lum {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "memory_machine.h"
-#include "picture/file_io.h"
+#include "drive/file_io.h"
 #include "picture/memory_image.h"
 #include "support/file_checks.h"
 #include "support/injected_calls.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "memory_machine.h"
-#include "picture/drive_lookup.h"
-#include "picture/file_names.h"
+#include "drive/drive_lookup.h"
+#include "drive/file_names.h"
 #include "picture/memory_image.h"
 #include "support/picture_files.h"
 

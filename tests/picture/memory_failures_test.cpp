@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "memory_machine.h"
-#include "picture/file_io.h"
+#include "drive/file_io.h"
 #include "picture/memory_image.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"

@@ -8,7 +8,7 @@
 #include "app/run_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
-#include "picture/file_io.h"
+#include "drive/file_io.h"
 #include "program/services.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "picture/drive_open.h"
+#include "drive/drive_open.h"
 
 #include <linux/openat2.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "picture/os_errors.h"
+#include "drive/os_errors.h"
 
 #include <cerrno>
 #include <optional>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/drive_lookup.h"
+#include "drive/drive_lookup.h"
 
 namespace lum {
 

@@ -1,4 +1,4 @@
-#include "picture/file_replace.h"
+#include "drive/file_replace.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "host/atomic_file.h"
-#include "picture/os_errors.h"
+#include "drive/os_errors.h"
 
 namespace lum {
 namespace {

@@ -1,4 +1,4 @@
-#include "picture/file_names.h"
+#include "drive/file_names.h"
 
 #include <string>
 

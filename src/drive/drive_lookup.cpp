@@ -1,4 +1,4 @@
-#include "picture/drive_lookup.h"
+#include "drive/drive_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "picture/drive_open.h"
-#include "picture/file_names.h"
-#include "picture/os_errors.h"
+#include "drive/drive_open.h"
+#include "drive/file_names.h"
+#include "drive/os_errors.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {

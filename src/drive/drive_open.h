@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/file_io.h"
+#include "drive/file_io.h"
 
 namespace lum {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/cp437.h"
-#include "picture/file_io.h"
+#include "drive/file_io.h"
 
 namespace lum {
 

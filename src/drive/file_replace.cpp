@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "host/atomic_file.h"
 #include "drive/os_errors.h"
+#include "host/atomic_file.h"
 
 namespace lum {
 namespace {

@@ -7,8 +7,8 @@
 #include "drive/drive_lookup.h"
 #include "drive/file_io.h"
 #include "drive/file_names.h"
-#include "picture/memory_image.h"
 #include "drive/os_errors.h"
+#include "picture/memory_image.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {

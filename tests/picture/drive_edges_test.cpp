@@ -14,8 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "memory_machine.h"
 #include "drive/file_io.h"
+#include "memory_machine.h"
 #include "picture/memory_image.h"
 #include "support/file_checks.h"
 #include "support/injected_calls.h"

@@ -2,9 +2,9 @@
 // can be reached.
 #include <gtest/gtest.h>
 
-#include "memory_machine.h"
 #include "drive/drive_lookup.h"
 #include "drive/file_names.h"
+#include "memory_machine.h"
 #include "picture/memory_image.h"
 #include "support/picture_files.h"
 

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "memory_machine.h"
 #include "drive/file_io.h"
+#include "memory_machine.h"
 #include "picture/memory_image.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"

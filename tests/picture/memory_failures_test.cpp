@@ -15,6 +15,7 @@
 #include "memory_machine.h"
 #include "picture/file_io.h"
 #include "picture/memory_image.h"
+#include "support/injected_calls.h"
 #include "support/picture_files.h"
 
 namespace lum {
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ErrorOf;
+using test::InjectedCalls;
 using test::MemoryMachine;
 using test::ReadFile;
 using test::WriteFile;
@@ -159,18 +161,6 @@ TEST_F(FullDisk, FillingUpGives61AndKeepsThePreviousCopy) {
   EXPECT_EQ(ErrorOf([&] { SaveMemoryImage(m_.memory, disk_, "LUMINOTA.TON", 0, 16004); }), 0);
   EXPECT_EQ(ReadFile(disk_ / "LUMINOTA.TON").size(), 16011u);
 }
-
-// Replaces the system's write and flush for one test.
-class InjectedCalls {
- public:
-  explicit InjectedCalls(FileCalls calls) : saved_(CurrentFileCalls()) {
-    CurrentFileCalls() = calls;
-  }
-  ~InjectedCalls() { CurrentFileCalls() = saved_; }
-
- private:
-  FileCalls saved_;
-};
 
 ssize_t WriteHalfThenFull(int fd, const void* bytes, size_t count) {
   static bool wrote = false;

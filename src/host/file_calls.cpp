@@ -1,10 +1,28 @@
-#include "picture/file_io.h"
+#include "host/file_calls.h"
 
-#include <unistd.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 
 namespace lum {
+
+int OpenAt(int dir_fd, const char* name, int flags, mode_t mode) {
+  return ::openat(dir_fd, name, flags, mode);
+}
+
+int OpenAt2(int dir_fd, const char* name, int flags, uint64_t resolve) {
+#ifdef SYS_openat2
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags);
+  how.resolve = resolve;
+  return static_cast<int>(::syscall(SYS_openat2, dir_fd, name, &how, sizeof how));
+#else
+  (void)dir_fd, (void)name, (void)flags, (void)resolve;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 
 FileCalls& CurrentFileCalls() {
   static FileCalls calls{&::write, &::fsync};
@@ -39,6 +57,19 @@ int WriteAll(int fd, const uint8_t* bytes, size_t count) {
     if (written < 0) return errno;
     if (written == 0) return ENOSPC;  // the disk took nothing more
     bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+int WriteAllAt(int fd, uint64_t offset, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = CurrentFileCalls().pwrite(fd, bytes, count, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    bytes += written;
+    offset += static_cast<uint64_t>(written);
     count -= static_cast<size_t>(written);
   }
   return 0;

@@ -1,0 +1,68 @@
+#pragma once
+// The calls of the operating system that put a file's bytes on the disk,
+// behind a table that tests can replace (to make a disk fill up where no
+// small file system can be mounted, or a rename fail), and an owned
+// descriptor, so that every way out of a load or a save closes its file.
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace lum {
+
+// openat(2) with its mode always given (the system's is variadic).
+int OpenAt(int dir_fd, const char* name, int flags, mode_t mode);
+
+// openat2(2) through syscall(), for a C library without the wrapper; -1 and
+// ENOSYS where the kernel lacks it. `resolve` is the RESOLVE_* mask.
+int OpenAt2(int dir_fd, const char* name, int flags, uint64_t resolve);
+
+struct FileCalls {
+  ssize_t (*write)(int fd, const void* bytes, size_t count);
+  int (*fsync)(int fd);
+  ssize_t (*pwrite)(int fd, const void* bytes, size_t count, off_t offset) = &::pwrite;
+  int (*openat)(int dir_fd, const char* name, int flags, mode_t mode) = &OpenAt;
+  int (*openat2)(int dir_fd, const char* name, int flags, uint64_t resolve) = &OpenAt2;
+  int (*linkat)(int from_dir, const char* from, int to_dir, const char* to, int flags) = &::linkat;
+  int (*renameat)(int from_dir, const char* from, int to_dir, const char* to) = &::renameat;
+};
+
+// The calls in use; a test may swap them and must put the old ones back.
+FileCalls& CurrentFileCalls();
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int Release();
+  // Closes now; the errno of a failed close, else 0.
+  int Close();
+  void Reset() { Close(); }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes all `count` bytes through CurrentFileCalls(); 0, or the errno of the
+// failure (ENOSPC for a write that stops short without one).
+int WriteAll(int fd, const uint8_t* bytes, size_t count);
+
+// The same at `offset`, leaving the file position alone.
+int WriteAllAt(int fd, uint64_t offset, const uint8_t* bytes, size_t count);
+
+// Reads until `count` bytes, the end of the file or a failure; the bytes
+// read. `error` becomes the errno of a failure, else 0.
+size_t ReadUpTo(int fd, uint8_t* bytes, size_t count, int& error);
+
+}  // namespace lum

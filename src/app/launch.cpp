@@ -1,13 +1,17 @@
 #include "app/launch.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "app/run_machine.h"
 #include "app/snapshots.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
+#include "host/stop_signals.h"
 
 namespace lum {
 
@@ -63,10 +67,11 @@ void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> scr
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
-  // The outputs outlive the machine; the tone service's clean-up finishes
-  // them however the program ends.
-  ToneOutputs tone_outputs(ToneOutputsOf(options));
+  // Every output is opened before the program starts; one that cannot be
+  // ends the run here, the others left as they were. The tone service's
+  // clean-up finishes the tone's files however the program ends.
   HeadlessHost host(m);
+  ToneOutputs tone_outputs(ToneOutputsOf(options), nullptr, &host.failure());
   Services services(host);
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
@@ -79,12 +84,10 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
 int Main(int argc, char** argv) {
   try {
     const HostOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    }
-    if (options.version) {
-      std::puts("luminota 0.1.0");
+    if (options.help || options.version) {
+      std::fputs(options.help ? UsageText().c_str() : "luminota 0.1.0\n", stdout);
+      if (std::fflush(stdout) != 0)
+        throw OptionError(std::string("standard output: ") + std::strerror(errno));
       return 0;
     }
     if (!options.drive_dir.empty()) {
@@ -93,6 +96,7 @@ int Main(int argc, char** argv) {
         throw OptionError("--dir " + options.drive_dir + " is not a folder");
     }
     auto script = LoadKeyScript(options);
+    CatchStopSignals();
     if (!options.headless) return RunWindowed(options, std::move(script));
     return RunHeadless(options, std::move(script));
   } catch (const OptionError& e) {
@@ -101,7 +105,10 @@ int Main(int argc, char** argv) {
   } catch (const KeyScriptError& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
-  } catch (const std::runtime_error& e) {
+  } catch (const std::bad_alloc&) {
+    std::fputs("luminota: out of memory\n", stderr);
+    return 2;
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
   }

@@ -3,10 +3,10 @@
 namespace lum {
 
 HeadlessHost::HeadlessHost(const MachineOptions& options)
-    : keyboard_(clock_, options.script, /*live=*/false),
+    : keyboard_(stopping_clock_, options.script, /*live=*/false),
       root_(options.drive_root),
       adapter_(options.adapter),
-      outputs_(options.transcript_file, options.stdout_file) {}
+      outputs_(options.transcript_file, options.stdout_file, failure()) {}
 
 HeadlessHost::~HeadlessHost() = default;
 

@@ -124,6 +124,8 @@ bool DesktopWindow::Run(SdlHost& host, const Display& display) {
       keys.Handle(event);
       got = SDL_PollEvent(&event);
     }
+    // A stop signal or a failed output, looked at every refresh or sooner.
+    if (host.StopCode()) return true;
     const auto now = Clock::now();
     if (now < next_refresh) continue;
     p.presenter->Refresh(display, frame++);

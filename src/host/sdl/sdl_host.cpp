@@ -30,9 +30,9 @@ SdlHost::SdlHost(const SdlHostOptions& options)
     : audio_(OpenAudio(options)),
       speaker_(std::make_unique<WindowSpeaker>(audio_ ? audio_->sample_rate() : options.sample_rate,
                                                static_cast<float>(options.volume))),
-      clock_(LeadFrames(audio_.get())),
+      clock_(LeadFrames(audio_.get()), &failure()),
       keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file),
+      outputs_(options.transcript_file, options.stdout_file, failure()),
       root_(options.drive_root),
       adapter_(options.adapter) {}
 
@@ -47,7 +47,16 @@ void SdlHost::StartMachine() {
     return;
   }
   clock_.Start(&speaker_->synth);
-  audio_->Start([this](float* out, int frames) { speaker_->synth.Render(out, frames); });
+  // The callback must not throw into the device's thread: a fault there is
+  // silence and a failure of the run.
+  audio_->Start([this](float* out, int frames) {
+    try {
+      speaker_->synth.Render(out, frames);
+    } catch (const std::exception& e) {
+      std::fill(out, out + frames, 0.0f);
+      failure().ReportFault("the sound", e);
+    }
+  });
 }
 
 void SdlHost::Beep() {

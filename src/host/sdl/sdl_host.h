@@ -38,6 +38,7 @@ class SdlHost : public Host {
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
   std::filesystem::path DriveRoot() const override { return root_; }
   std::string Adapter() const override { return adapter_; }
+  void FinishOutputs() override { outputs_.Finish(); }
 
   // The speaker events go here (attach speaker().timeline to the tone
   // service); the WAV of the window is tapped from what the device plays.

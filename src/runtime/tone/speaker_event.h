@@ -28,8 +28,12 @@ class SpeakerSink {
   virtual void OnSpeaker(const SpeakerEvent& event) = 0;
   // Tick `tick` has begun: no event of an earlier tick can come any more.
   virtual void OnTick(uint64_t /*tick*/) {}
-  // The program ended in tick `tick` (after its last events): finish.
+  // The program ended in tick `tick` (after its last events). Only the tick
+  // is to be kept here: the lock stands for "interrupts disabled".
   virtual void OnEnd(uint64_t /*tick*/) {}
+  // After OnEnd, with the tick lock released and no tick to come for this
+  // sink: the output finished (drained, joined, closed). May block.
+  virtual void Finish() {}
 };
 
 // Passes the stream on to several sinks.
@@ -45,6 +49,9 @@ class SpeakerFanOut : public SpeakerSink {
   }
   void OnEnd(uint64_t tick) override {
     for (auto* s : sinks_) s->OnEnd(tick);
+  }
+  void Finish() override {
+    for (auto* s : sinks_) s->Finish();
   }
 
  private:

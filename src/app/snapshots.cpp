@@ -28,8 +28,9 @@ Snapshots::Snapshots(const std::filesystem::path& dir, const Display& display)
     : dir_(dir), display_(display) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
+  if (ec) throw OutputError(dir_.string() + ": " + ec.message());
   if (!std::filesystem::is_directory(dir_, ec)) {
-    throw OutputError("cannot make the snapshot folder " + dir_.string());
+    throw OutputError(dir_.string() + ": " + std::strerror(ENOTDIR));
   }
   RefuseUnwritable(dir_);
 }

@@ -34,19 +34,20 @@ int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string name, RunFailure* failure)
+OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
     : name_(std::move(name)), failure_(failure ? failure : &own_failure_) {
   buffer_.reserve(kBufferBytes);
   struct stat st {};
-  if (::stat(name_.c_str(), &st) != 0) {
-    if (errno != ENOENT) Refuse(name_, errno);
+  const bool exists = ::stat(name_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) Refuse(name_, errno);
+  if (!exists && shown == Shown::kAsItGrows) {
     fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd_.valid()) return;
     if (errno != EEXIST) Refuse(name_, errno);
-    st.st_mode = S_IFREG;  // made meanwhile, or a dangling link: replaced
+    // Made meanwhile, or a dangling link: replaced like a file.
   }
-  if (S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
-  if (!S_ISREG(st.st_mode)) {
+  if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
     // A pipe, a terminal, /dev/null: never replaced by a file.
     kind_ = Kind::kStream;
     fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC));

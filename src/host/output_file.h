@@ -5,6 +5,7 @@
 //   target                 while the run goes            at Finish
 //   exists, regular        a temporary file beside it    takes the target's place
 //   does not exist         the file itself, as it grows  stays
+//     (Shown::kWhenWhole)  a temporary file beside it    takes the target's place
 //   a pipe or a device     straight through              closed
 //
 // A new file is written under its own name so that a run can be watched
@@ -34,9 +35,15 @@ class OutputError : public std::runtime_error {
 
 class OutputFile {
  public:
+  // When a new file shows under its name: as it grows (a run's recordings,
+  // logs and transcript), or only once whole (a snapshot, a converted
+  // picture: nothing watches them grow).
+  enum class Shown { kAsItGrows, kWhenWhole };
+
   // Opens the output; throws OutputError when it cannot. Failures later on
   // go to `failure` (nothing: a RunFailure of the file's own).
-  explicit OutputFile(std::string name, RunFailure* failure = nullptr);
+  explicit OutputFile(std::string name, RunFailure* failure = nullptr,
+                      Shown shown = Shown::kAsItGrows);
   ~OutputFile();  // an output not finished is abandoned
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -53,7 +53,7 @@ void WriteFramePng(const Frame& frame, const std::filesystem::path& path) {
   for (int y = 0; y < frame.height_px; ++y) {
     rows[y] = const_cast<png_bytep>(&frame.pixels[static_cast<size_t>(y) * frame.width_px]);
   }
-  OutputFile file(path.string());
+  OutputFile file(path.string(), nullptr, OutputFile::Shown::kWhenWhole);
   if (!WritePng(file, frame, colours.data(), rows.data())) {
     throw OutputError(path.string() + ": the PNG could not be made");
   }

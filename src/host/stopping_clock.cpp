@@ -1,5 +1,7 @@
 #include "host/stopping_clock.h"
 
+#include <algorithm>
+
 namespace lum {
 
 void StoppingClock::WaitUntil(const std::function<bool()>& done) {
@@ -12,10 +14,15 @@ void StoppingClock::WaitUntil(const std::function<bool()>& done) {
   if (stopping) host_.ThrowIfStopping();
 }
 
+// A long sleep (a key script's {wait}) looks at the stop once a minute of
+// machine time.
 void StoppingClock::SleepUntil(uint64_t when) {
+  constexpr uint64_t kLookEvery = 60 * MachineClock::kInputHz / MachineClock::kClocksPerTick;
   host_.ThrowIfStopping();
-  clock_.SleepUntil(when);
-  host_.ThrowIfStopping();
+  while (clock_.Now() < when) {
+    clock_.SleepUntil(std::min(when, clock_.Now() + kLookEvery));
+    host_.ThrowIfStopping();
+  }
 }
 
 }  // namespace lum

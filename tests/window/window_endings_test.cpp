@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <thread>
 
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -107,6 +108,24 @@ TEST_F(WindowEnding, ALostDisplayFinishesTheOutputsAndExitsWithTwoInOneLine) {
   ASSERT_EQ(run->Wait(20s), 2) << test::ReadFile(dir_ / "stderr");
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "luminota: the connection to the display was lost\n");
   ExpectWholeOutputs();
+}
+
+// Headless a run takes real time only while it renders: a key script that
+// waits for a day of machine time, recorded at a high rate, keeps it busy
+// long enough for the signal to come mid-run.
+TEST(HeadlessEnding, AHangUpFinishesTheOutputsAndExitsWithZero) {
+  test::TempDir dir;
+  test::WriteMode13Picture(dir / "luminota.bsv");
+  test::WriteFile(dir / "w.wav", "an older recording");
+  test::Child run({LUMINOTA_BINARY, "--headless", "--type", "13{Enter}{wait 86000}x", "--wav",
+                   "w.wav", "--sample-rate", "192000", "--transcript", "t.txt"},
+                  dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}}, dir / "stdout", dir / "stderr");
+  ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir / "t.txt") >= 4; }, 20s));
+  std::this_thread::sleep_for(200ms);
+  run.Signal(SIGHUP);
+  ASSERT_EQ(run.Wait(20s), 0) << test::ReadFile(dir / "stderr");
+  ExpectWholeWav(test::ReadFile(dir / "w.wav"));
+  EXPECT_NE(test::ReadFile(dir / "t.txt").find("Schermo N"), std::string::npos);
 }
 
 }  // namespace

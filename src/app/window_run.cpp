@@ -87,6 +87,10 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   } else {
     end_program(0);  // the program has ended already
   }
+  // From here on the outputs are finished: a display lost while the window
+  // goes is only said.
+  WhenTheDisplayIsLost(
+      [] { std::fputs("luminota: the connection to the display was lost\n", stderr); });
   // The device asked for sound the ticks had not reached yet: the machine
   // fell behind. Said once, so a user knows a crackle was not the picture.
   if (const uint64_t dry = host.speaker().synth.underruns(); dry > 0) {

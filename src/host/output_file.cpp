@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace lum {
 namespace {
@@ -32,6 +33,18 @@ int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   throw OutputError(name + ": " + std::strerror(error));
 }
 
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N and the like stand for a file the
+// process holds already: written through, never replaced (a rename would
+// put a file in place of the system's own link).
+bool StandsForAnOpenFile(const std::string& name) {
+  const std::string path = std::filesystem::absolute(name).lexically_normal().string();
+  if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(name, ec)) return false;
+  const std::string target = std::filesystem::read_symlink(name, ec).string();
+  return target.rfind("/proc/", 0) == 0 || target.rfind("/dev/", 0) == 0;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
@@ -47,7 +60,7 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
     // Made meanwhile, or a dangling link: replaced like a file.
   }
   if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (exists && (!S_ISREG(st.st_mode) || StandsForAnOpenFile(name_))) {
     // A pipe, a terminal, /dev/null: never replaced by a file.
     kind_ = Kind::kStream;
     fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC));

@@ -6,7 +6,8 @@
 //   exists, regular        a temporary file beside it    takes the target's place
 //   does not exist         the file itself, as it grows  stays
 //     (Shown::kWhenWhole)  a temporary file beside it    takes the target's place
-//   a pipe or a device     straight through              closed
+//   a pipe or a device,    straight through              closed
+//   /dev/stdout and kin
 //
 // A new file is written under its own name so that a run can be watched
 // (tail -f on the tone log, a test reading the transcript); a run that fails

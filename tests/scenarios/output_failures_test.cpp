@@ -187,7 +187,7 @@ TEST(OutputFailures, ASnapshotFolderThatTakesNoFilesIsRefusedAtTheStart) {
   EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
 }
 
-TEST(OutputFailures, AFolderOrAPipeInPlaceOfAFile) {
+TEST(OutputFailures, AFolderIsRefusedADeviceWrittenThrough) {
   test::TempDir dir;
   WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
   fs::create_directories(dir / "folder.wav");
@@ -200,6 +200,12 @@ TEST(OutputFailures, AFolderOrAPipeInPlaceOfAFile) {
                         dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // So is the process's own standard output, here a regular file: written
+  // through the link, which stays a link.
+  r = test::RunLuminota({"--headless", "--type", kKeys, "--stdout", "/dev/stdout"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.stdout_text.find("STOP nel riga 8888"), std::string::npos) << r.stdout_text;
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
 }
 
 // Where no small file system can be mounted, the disk fills up through the

@@ -64,6 +64,29 @@ void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> scr
   m.adapter = options.adapter;
 }
 
+// Two outputs in one file would each replace the other's whole; a device
+// (/dev/null) may take several.
+void RefuseSharedOutputs(const HostOptions& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--wav", &options.wav_file},
+      {"--midi", &options.midi_file},
+      {"--tone-log", &options.tone_log_file},
+      {"--transcript", &options.transcript_file},
+      {"--stdout", &options.stdout_file}};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty() || a.rfind("/dev/", 0) == 0) continue;
+      std::error_code ec;
+      if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec)) {
+        throw OptionError(std::string(outputs[i].first) + " and " + outputs[j].first +
+                          " name the same file " + a);
+      }
+    }
+  }
+}
+
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
@@ -95,6 +118,7 @@ int Main(int argc, char** argv) {
       if (!std::filesystem::is_directory(options.drive_dir, ec))
         throw OptionError("--dir " + options.drive_dir + " is not a folder");
     }
+    RefuseSharedOutputs(options);
     auto script = LoadKeyScript(options);
     CatchStopSignals();
     if (!options.headless) return RunWindowed(options, std::move(script));

@@ -187,6 +187,16 @@ TEST(OutputFailures, ASnapshotFolderThatTakesNoFilesIsRefusedAtTheStart) {
   EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
 }
 
+TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
+  test::TempDir dir;
+  WriteFile(dir / "a.wav", "old");
+  const auto r = test::RunLuminota(
+      {"--headless", "--type", kKeys, "--wav", "a.wav", "--tone-log", "./a.wav"}, dir.path());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text, "luminota: --wav and --tone-log name the same file a.wav\n");
+  EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
+}
+
 TEST(OutputFailures, AFolderIsRefusedADeviceWrittenThrough) {
   test::TempDir dir;
   WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));

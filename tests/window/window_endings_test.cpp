@@ -3,8 +3,10 @@
 // one line. Either way each file is whole: its sizes agree with its length.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "support/picture_files.h"
@@ -108,6 +110,34 @@ TEST_F(WindowEnding, ALostDisplayFinishesTheOutputsAndExitsWithTwoInOneLine) {
   ASSERT_EQ(run->Wait(20s), 2) << test::ReadFile(dir_ / "stderr");
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "luminota: the connection to the display was lost\n");
   ExpectWholeOutputs();
+}
+
+// A full disk under an output in the window: the event loop ends the run,
+// the other outputs are left as they were, one line, exit 2.
+TEST_F(WindowEnding, AFullDiskEndsTheRunWithTwoAndLeavesTheOtherOutputs) {
+  const std::filesystem::path disk = dir_ / "disk";
+  std::filesystem::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system";
+  }
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  test::Child run(
+      {LUMINOTA_BINARY, "--scale", "1", "--type", kKeysToTheWalk, "--wav", "w.wav", "--tone-log",
+       (disk / "w.csv").string()},
+      dir_.path(),
+      {{"DISPLAY", x_.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+      dir_ / "stdout", dir_ / "stderr");
+  const auto code = run.Wait(20s);
+  ::umount2(disk.c_str(), MNT_DETACH);
+  ASSERT_EQ(code, 2) << test::ReadFile(dir_ / "stderr");
+  EXPECT_EQ(test::ReadFile(dir_ / "stderr"),
+            "luminota: " + (disk / "w.csv").string() + ": No space left on device\n");
+  EXPECT_EQ(test::ReadFile(dir_ / "w.wav"), "an older recording");
 }
 
 // Headless a run takes real time only while it renders: a key script that

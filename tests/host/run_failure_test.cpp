@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/timer_thread.h"
+
 namespace lum {
 namespace {
 
@@ -50,6 +52,26 @@ TEST(RunFailure, AVeryLongNameIsCutNotOverrun) {
   EXPECT_TRUE(failure.failed());
   EXPECT_LT(line.size(), 512u);
   EXPECT_EQ(line.substr(0, 100), name.substr(0, 100));
+}
+
+// Nothing leaves the timer thread: a tick that runs out of memory is the
+// run's failure, and the program's wait ends with the shutdown of exit 2.
+TEST(RunFailure, ATickThatRunsOutOfMemoryEndsTheWaitsWithTwo) {
+  RunFailure failure;
+  TimerThreadClock clock(2048 + 64, &failure);
+  int ticks = 0;
+  clock.SetTickHandler([&] {
+    if (++ticks == 20) throw std::bad_alloc();
+  });
+  clock.Start(nullptr);
+  try {
+    clock.WaitUntil([] { return false; });
+    FAIL() << "the wait did not end";
+  } catch (const HostShutdown& shutdown) {
+    EXPECT_EQ(shutdown.exit_code, 2);
+  }
+  EXPECT_EQ(failure.line(), "the timer: out of memory");
+  clock.Stop();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "app/run_machine.h"
 #include "host/headless/headless_host.h"
@@ -298,6 +299,28 @@ TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) 
       EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path();
     }
   }
+}
+
+TEST(OutputFailures, MemoryRunningOutIsOneLineAndExitTwoAndAbandonsTheOutputs) {
+  test::TempDir dir;
+  WriteFile(dir / "t.txt", "old t.txt");
+  ToneOutputOptions o;
+  o.tone_log_file = (dir / "tones.csv").string();
+  MachineOptions m;
+  m.transcript_file = (dir / "t.txt").string();
+  HeadlessHost host(m);
+  ToneOutputs outputs(o, nullptr, &host.failure());
+  Services s(host);
+  outputs.AttachTo(s.tone);
+  const int exit_code = RunMachine(s, [](Services& s) {
+    s.console.PrintLine(Cp437("una riga"));
+    s.tone.PlayTone(440, 2);
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(exit_code, 2);
+  EXPECT_EQ(host.failure().line(), "out of memory");
+  EXPECT_EQ(ReadFile(dir / "t.txt"), "old t.txt");
+  EXPECT_FALSE(fs::exists(dir / "tones.csv"));
 }
 
 TEST(OutputFailures, ASuccessfulRunReplacesEachOutputWholeAndKeepsItsPermissions) {

@@ -198,25 +198,29 @@ TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
   EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
 }
 
-TEST(OutputFailures, AFolderIsRefusedADeviceWrittenThrough) {
+TEST(OutputFailures, AFolderIsRefusedAPipeWrittenThrough) {
   test::TempDir dir;
   WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
   fs::create_directories(dir / "folder.wav");
   auto r = test::RunLuminota({"--headless", "--type", kKeys, "--wav", "folder.wav"}, dir.path());
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.stderr_text, std::string("luminota: folder.wav: ") + std::strerror(EISDIR) + "\n");
-  // A device is written through, never replaced by a file.
-  r = test::RunLuminota({"--headless", "--type", kKeys, "--wav", "/dev/null", "--tone-log",
-                         "/dev/null", "--stdout", "/dev/null"},
-                        dir.path());
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  // So is the process's own standard output, here a regular file: written
-  // through the link, which stays a link.
-  r = test::RunLuminota({"--headless", "--type", kKeys, "--stdout", "/dev/stdout"}, dir.path());
+  // A pipe is written through, never replaced by a file.
+  {
+    test::PipeReader pipe(dir / "pipe.csv");
+    r = test::RunLuminota({"--headless", "--type", kKeys, "--tone-log", "pipe.csv"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(pipe.Text().rfind("index,tick,frequency", 0), 0u);
+  }
+  EXPECT_EQ(fs::status(dir / "pipe.csv").type(), fs::file_type::fifo);
+  // So is a name for a file the process holds, such as /dev/stdout (here a
+  // link of our own to it, and stdout a regular file): written through the
+  // link, which stays a link.
+  fs::create_symlink("/proc/self/fd/1", dir / "out-link");
+  r = test::RunLuminota({"--headless", "--type", kKeys, "--stdout", "out-link"}, dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_NE(r.stdout_text.find("STOP nel riga 8888"), std::string::npos) << r.stdout_text;
-  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+  EXPECT_TRUE(fs::is_symlink(dir / "out-link"));
 }
 
 // Where no small file system can be mounted, the disk fills up through the

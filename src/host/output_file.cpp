@@ -37,9 +37,9 @@ int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
 // process holds already: written through, never replaced (a rename would
 // put a file in place of the system's own link).
 bool StandsForAnOpenFile(const std::string& name) {
-  const std::string path = std::filesystem::absolute(name).lexically_normal().string();
-  if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
   std::error_code ec;
+  const std::string path = std::filesystem::absolute(name, ec).lexically_normal().string();
+  if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
   if (!std::filesystem::is_symlink(name, ec)) return false;
   const std::string target = std::filesystem::read_symlink(name, ec).string();
   return target.rfind("/proc/", 0) == 0 || target.rfind("/dev/", 0) == 0;
@@ -61,9 +61,11 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
   }
   if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
   if (exists && (!S_ISREG(st.st_mode) || StandsForAnOpenFile(name_))) {
-    // A pipe, a terminal, /dev/null: never replaced by a file.
+    // A pipe, a terminal, /dev/null: never replaced by a file. A regular
+    // file behind /dev/stdout is added to where its holder left it.
     kind_ = Kind::kStream;
-    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC));
+    const int append = S_ISREG(st.st_mode) ? O_APPEND : 0;
+    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
     if (!fd_.valid()) Refuse(name_, errno);
     return;
   }

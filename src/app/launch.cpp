@@ -1,6 +1,8 @@
 #include "app/launch.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -9,6 +11,7 @@
 #include "app/snapshots.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
+#include "host/stop_signals.h"
 #include "luminota_version.h"
 
 namespace lum {
@@ -98,13 +101,37 @@ MachineSetup SetupOf(const HostOptions& options) {
   return setup;
 }
 
+// Two outputs in one file would each replace the other's whole; a device
+// (/dev/null) may take several.
+void RefuseSharedOutputs(const HostOptions& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--wav", &options.wav_file},
+      {"--midi", &options.midi_file},
+      {"--tone-log", &options.tone_log_file},
+      {"--transcript", &options.transcript_file},
+      {"--stdout", &options.stdout_file}};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty() || a.rfind("/dev/", 0) == 0) continue;
+      std::error_code ec;
+      if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec)) {
+        throw OptionError(std::string(outputs[i].first) + " and " + outputs[j].first +
+                          " name the same file " + a);
+      }
+    }
+  }
+}
+
 int RunHeadless(const HostOptions& options, KeyScript script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
-  // The outputs outlive the machine; the tone service's clean-up finishes
-  // them however the program ends.
-  ToneOutputs tone_outputs(ToneOutputsOf(options));
+  // Every output is opened before the program starts; one that cannot be
+  // ends the run here, the others left as they were. The tone service's
+  // clean-up finishes the tone's files however the program ends.
   HeadlessHost host(m);
+  ToneOutputs tone_outputs(ToneOutputsOf(options), nullptr, &host.failure());
   Services services(host, SetupOf(options));
   tone_outputs.AttachTo(services.tone);
   std::optional<Snapshots> snapshots;
@@ -117,12 +144,10 @@ int RunHeadless(const HostOptions& options, KeyScript script) {
 int Main(int argc, char** argv) {
   try {
     const HostOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    }
-    if (options.version) {
-      std::puts("luminota " LUMINOTA_VERSION);
+    if (options.help || options.version) {
+      std::fputs(options.help ? UsageText().c_str() : "luminota " LUMINOTA_VERSION "\n", stdout);
+      if (std::fflush(stdout) != 0)
+        throw OptionError(std::string("standard output: ") + std::strerror(errno));
       return 0;
     }
     if (!options.drive_dir.empty()) {
@@ -130,7 +155,9 @@ int Main(int argc, char** argv) {
       if (!std::filesystem::is_directory(options.drive_dir, ec))
         throw OptionError("--dir " + options.drive_dir + " is not a folder");
     }
+    RefuseSharedOutputs(options);
     auto script = LoadKeyScript(options);
+    CatchStopSignals();
     if (!options.headless) return RunWindowed(options, std::move(script));
     return RunHeadless(options, std::move(script));
   } catch (const OptionError& e) {
@@ -139,7 +166,10 @@ int Main(int argc, char** argv) {
   } catch (const KeyScriptError& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
-  } catch (const std::runtime_error& e) {
+  } catch (const std::bad_alloc&) {
+    std::fputs("luminota: out of memory\n", stderr);
+    return 2;
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
   }

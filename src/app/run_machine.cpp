@@ -1,6 +1,7 @@
 #include "app/run_machine.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "host/cp437.h"
@@ -26,9 +27,8 @@ void EchoToStderr(const Bytes& report) {
   std::fprintf(stderr, "luminota: %s\n", line.c_str());
 }
 
-}  // namespace
-
-int RunMachine(Services& s, const std::function<void(Services&)>& program) {
+// The program to its end and the ending; the exit code.
+int RunToTheEnd(Services& s, const std::function<void(Services&)>& program) {
   Bytes report;
   bool interrupted = false;
   try {
@@ -46,6 +46,15 @@ int RunMachine(Services& s, const std::function<void(Services&)>& program) {
     interrupted = true;
   } catch (const FatalCondition& f) {
     report = ErrorReportText(f.text, s.trap.label(), s.trap.location());
+  } catch (const std::bad_alloc&) {
+    // Memory exhausted is the machine's failure, not the program's fault:
+    // the outputs are abandoned and the run ends with the one line.
+    s.host.failure().Report("out of memory");
+    try {
+      s.ending.Abandon();
+    } catch (...) {
+    }
+    return 2;
   } catch (const HostShutdown& shutdown) {
     s.ending.Abandon();
     if (!shutdown.message.empty()) std::fprintf(stderr, "luminota: %s\n", shutdown.message.c_str());
@@ -70,6 +79,25 @@ int RunMachine(Services& s, const std::function<void(Services&)>& program) {
     EchoToStderr(text::Interruption());
   }
   return s.ending.Finish(s.host, [&](uint8_t c) { s.console.DosWrite(c); });
+}
+
+}  // namespace
+
+int RunMachine(Services& s, const std::function<void(Services&)>& program) {
+  int exit_code = 2;
+  try {
+    exit_code = RunToTheEnd(s, program);
+  } catch (const std::bad_alloc&) {
+    s.host.failure().Report("out of memory");
+  }
+  // After the program's last character; the tone's files were finished by
+  // the ending already.
+  s.host.FinishOutputs();
+  if (s.host.failure().failed()) {
+    std::fprintf(stderr, "luminota: %s\n", s.host.failure().line().c_str());
+    return 2;
+  }
+  return exit_code;
 }
 
 }  // namespace lum

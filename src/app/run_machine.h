@@ -7,9 +7,11 @@
 
 namespace lum {
 
-// Runs RunProgram (or `program` when given, for tests) and the ending.
-// Returns the exit code: 0 for every ending of the program itself, 255 for a
-// low-level fault, the host's code for a shutdown from outside.
+// Runs RunProgram (or `program` when given, for tests) and the ending, then
+// finishes the console's files. Returns the exit code: 0 for every ending of
+// the program itself, 255 for a low-level fault, the host's code for a
+// shutdown from outside, and 2, after one line on stderr, when an output
+// failed or memory ran out (the outputs are then left as they were).
 int RunMachine(Services& s, const std::function<void(Services&)>& program = {});
 
 }  // namespace lum

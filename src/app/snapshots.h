@@ -1,7 +1,8 @@
 #pragma once
 // --snapshot-dir: a PNG of the screen each time the program waits for a key,
 // and one at the end. Names sort in the order taken: 0001-key.png, ...,
-// 0042-end.png.
+// 0042-end.png. Each file is written whole; one that cannot be written is a
+// failed output of the run (exit 2, the program stops at that wait).
 #include <filesystem>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace lum {
 
 class Snapshots {
  public:
-  // Creates the folder; throws std::runtime_error when it cannot.
+  // Creates the folder and makes sure a file can be made in it; throws
+  // OutputError naming it when not.
   Snapshots(const std::filesystem::path& dir, const FrameSource& screen);
   void Take(const std::string& what);  // "key" or "end"
   // At every key wait of the host, and last before the start-up screen
@@ -23,6 +25,7 @@ class Snapshots {
  private:
   std::filesystem::path dir_;
   const FrameSource& screen_;
+  RunFailure* failure_ = nullptr;
   int taken_ = 0;
 };
 

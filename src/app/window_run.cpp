@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 #ifdef LUMINOTA_WINDOW
 #include "host/sdl/desktop_window.h"
+#include "host/sdl/lost_display.h"
 #include "host/sdl/sdl_host.h"
 #include "runtime/tone/window_speaker.h"
 #endif
@@ -43,9 +45,11 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   std::unique_ptr<WindowSpeaker> speaker;
   SdlHost host(HostOptionsFor(options, std::move(script)));
   speaker = std::make_unique<WindowSpeaker>(host.sample_rate(), static_cast<float>(options.volume));
-  // The outputs outlive the machine; the tone service's clean-up finishes
-  // them however the program ends. --wav records what the device plays.
-  ToneOutputs tone_outputs(ToneOutputsOf(options), host.has_audio() ? &speaker->tap : nullptr);
+  // Every output is opened before the program starts. The tone service's
+  // clean-up finishes the tone's files however the program ends. --wav
+  // records what the device plays.
+  ToneOutputs tone_outputs(ToneOutputsOf(options), host.has_audio() ? &speaker->tap : nullptr,
+                           &host.failure());
   Services services(host, SetupOf(options));
   services.tone.AddSpeakerSink(&speaker->timeline);
   tone_outputs.AttachTo(services.tone);
@@ -57,11 +61,41 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.
   std::thread program([&] {
-    exit_code = RunMachine(services);
+    try {
+      exit_code = RunMachine(services);
+    } catch (...) {
+      exit_code = 2;  // RunMachine has said why
+    }
     window->ProgramEnded();
   });
-  if (window->Run(host, services.display)) host.Shutdown(0);
-  program.join();
+  bool joined = false;
+  const auto end_program = [&](int code) {
+    host.Shutdown(code);
+    if (!joined) program.join();
+    joined = true;
+  };
+  // A lost X server: the program ends as for a closed window, its outputs
+  // finished, and the process exits at once with 2.
+  WhenTheDisplayIsLost([&] {
+    end_program(2);
+    std::fputs("luminota: the connection to the display was lost\n", stderr);
+    std::_Exit(2);
+  });
+  bool closed = true;
+  try {
+    closed = window->Run(host, services.display);
+  } catch (const std::exception& e) {
+    host.failure().ReportFault("the window", e);
+  }
+  if (closed) {
+    end_program(host.StopCode().value_or(0));
+  } else {
+    end_program(0);  // the program has ended already
+  }
+  // From here on the outputs are finished: a display lost while the window
+  // goes is only said.
+  WhenTheDisplayIsLost(
+      [] { std::fputs("luminota: the connection to the display was lost\n", stderr); });
   // The device asked for sound the ticks had not reached yet: the machine
   // fell behind. Said once, so a user knows a crackle was not the picture.
   if (const uint64_t dry = speaker->synth.underruns(); dry > 0) {

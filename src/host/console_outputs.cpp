@@ -1,56 +1,46 @@
 #include "host/console_outputs.h"
 
-#include <stdexcept>
-
 #include "host/cp437.h"
 
 namespace lum {
 namespace {
 
-FILE* OpenOutput(const std::string& path, const char* what) {
+std::unique_ptr<OutputFile> OpenOutput(const std::string& path, RunFailure& failure) {
   if (path.empty()) return nullptr;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error(std::string("cannot write the ") + what + " " + path);
-  return f;
+  return std::make_unique<OutputFile>(path, &failure);
 }
 
-// Line ends as \n; every other byte as the UTF-8 of its glyph. Flushed at
-// once, so a run cut short leaves everything written so far.
-void PutCharacter(FILE* f, uint8_t cp437) {
+// Line ends as \n; every other byte as the UTF-8 of its glyph.
+void PutCharacter(OutputFile& f, uint8_t cp437) {
   if (cp437 == '\n') {
-    std::fputc('\n', f);
+    f.Write("\n", 1);
   } else {
     std::string utf8;
     AppendUtf8(utf8, Cp437ToUnicode(cp437));
-    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    f.Write(utf8.data(), utf8.size());
   }
-  std::fflush(f);
+  f.Flush();
 }
 
 }  // namespace
 
-ConsoleOutputs::ConsoleOutputs(const std::string& transcript_file, const std::string& stdout_file) {
-  transcript_ = OpenOutput(transcript_file, "transcript");
-  try {
-    stdout_ = OpenOutput(stdout_file, "standard output file");
-  } catch (...) {
-    if (transcript_) std::fclose(transcript_);
-    throw;
-  }
-}
-
-ConsoleOutputs::~ConsoleOutputs() {
-  if (transcript_) std::fclose(transcript_);
-  if (stdout_) std::fclose(stdout_);
-}
+ConsoleOutputs::ConsoleOutputs(const std::string& transcript_file, const std::string& stdout_file,
+                               RunFailure& failure)
+    : transcript_(OpenOutput(transcript_file, failure)),
+      stdout_(OpenOutput(stdout_file, failure)) {}
 
 void ConsoleOutputs::ConsoleWrote(uint8_t cp437) {
-  if (transcript_) PutCharacter(transcript_, cp437);
+  if (transcript_) PutCharacter(*transcript_, cp437);
 }
 
 void ConsoleOutputs::WriteRedirected(uint8_t cp437) {
   if (!stdout_ || cp437 == '\r') return;
-  PutCharacter(stdout_, cp437);
+  PutCharacter(*stdout_, cp437);
+}
+
+void ConsoleOutputs::Finish() {
+  if (transcript_) transcript_->Finish();
+  if (stdout_) stdout_->Finish();
 }
 
 }  // namespace lum

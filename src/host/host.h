@@ -11,6 +11,7 @@
 
 #include "host/key.h"
 #include "host/machine_time.h"
+#include "host/run_failure.h"
 
 namespace lum {
 
@@ -82,15 +83,29 @@ class Host {
   virtual bool StdoutRedirected() const { return false; }
   virtual void WriteRedirected(uint8_t /*cp437*/) {}
 
-  // The program is about to wait for a key (snapshots are taken here).
+  // The program is about to wait for a key (snapshots are taken here). A
+  // run that is to end from outside ends here.
   void KeyWaitBegins() {
+    ThrowIfStopping();
     if (on_key_wait_) on_key_wait_();
+    ThrowIfStopping();
   }
   // Called each time the program waits for a key (snapshots).
   void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
 
+  // The first failure of the machine's outputs and threads.
+  RunFailure& failure() { return failure_; }
+  // Why the run is to end from outside the program, as the exit code of
+  // its HostShutdown: 2 after a failure, 0 after a stop signal.
+  std::optional<int> StopCode() const;
+  // Throws HostShutdown{StopCode()} when there is one.
+  void ThrowIfStopping() const;
+  // The console's files finished, after the program's last character.
+  virtual void FinishOutputs() {}
+
  private:
   std::function<void()> on_key_wait_;
+  RunFailure failure_;
 };
 
 }  // namespace lum

@@ -9,7 +9,8 @@ using std::chrono::nanoseconds;
 
 }  // namespace
 
-TimerThreadClock::TimerThreadClock(uint32_t lead_frames) : lead_frames_(lead_frames) {}
+TimerThreadClock::TimerThreadClock(uint32_t lead_frames, RunFailure* failure)
+    : lead_frames_(lead_frames), failure_(failure) {}
 
 TimerThreadClock::~TimerThreadClock() {
   Stop();
@@ -88,6 +89,18 @@ void TimerThreadClock::RunTick() {
 }
 
 void TimerThreadClock::Run() {
+  try {
+    RunTicks();
+  } catch (const std::exception& e) {
+    if (failure_) failure_->ReportFault("the timer", e);
+    Shutdown(2);
+    std::lock_guard guard(lock_);
+    quit_ = true;
+    ticked_.notify_all();  // Start may be waiting for the lead
+  }
+}
+
+void TimerThreadClock::RunTicks() {
   std::unique_lock guard(lock_);
   while (!quit_) {
     if (Now() < TargetTick()) {

@@ -25,8 +25,10 @@ namespace lum {
 class TimerThreadClock : public MachineClock {
  public:
   // lead_frames: at least one device block plus 64 frames; two blocks is
-  // safe. No tick runs before Start.
-  explicit TimerThreadClock(uint32_t lead_frames = 2048 + 64);
+  // safe. No tick runs before Start. A fault on the timer thread (memory
+  // exhausted in a tick) goes to `failure` and ends the waits with
+  // HostShutdown{2}: nothing is thrown out of the thread.
+  explicit TimerThreadClock(uint32_t lead_frames = 2048 + 64, RunFailure* failure = nullptr);
   ~TimerThreadClock() override;
   TimerThreadClock(const TimerThreadClock&) = delete;
   TimerThreadClock& operator=(const TimerThreadClock&) = delete;
@@ -55,11 +57,13 @@ class TimerThreadClock : public MachineClock {
     bool satisfied = false;
   };
   void Run();
+  void RunTicks();
   uint64_t TargetTick() const;
   std::chrono::nanoseconds UntilNextTick() const;
   void RunTick();  // lock_ held
 
   const uint32_t lead_frames_;
+  RunFailure* failure_;
   const AudioPosition* position_ = nullptr;
   std::chrono::steady_clock::time_point start_;
   std::mutex lock_;

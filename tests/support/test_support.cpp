@@ -1,14 +1,19 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace lum::test {
 
@@ -26,6 +31,49 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+struct PipeReader::Parts {
+  int fd = -1;
+  std::atomic<bool> stop{false};
+  std::string text;
+  std::thread thread;
+};
+
+PipeReader::PipeReader(const std::filesystem::path& path) : parts_(std::make_unique<Parts>()) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + path.string());
+  // Open without waiting for a writer; read once one has come and until the
+  // last one has gone.
+  parts_->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (parts_->fd < 0) throw std::runtime_error("cannot open " + path.string());
+  parts_->thread = std::thread([p = parts_.get()] {
+    bool had_writer = false;
+    char block[4096];
+    while (!p->stop) {
+      pollfd poller{p->fd, POLLIN, 0};
+      ::poll(&poller, 1, 20);
+      const ssize_t n = ::read(p->fd, block, sizeof block);
+      if (n > 0) {
+        had_writer = true;
+        p->text.append(block, static_cast<size_t>(n));
+      } else if (n == 0 && had_writer) {
+        return;
+      } else if (n == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  });
+}
+
+PipeReader::~PipeReader() {
+  parts_->stop = true;
+  if (parts_->thread.joinable()) parts_->thread.join();
+  ::close(parts_->fd);
+}
+
+std::string PipeReader::Text() {
+  if (parts_->thread.joinable()) parts_->thread.join();
+  return parts_->text;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 // Shared helpers of the tests: temporary folders, files, and runs of the
 // luminota program.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,20 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A named pipe and a thread that reads it until its writers are gone (or
+// the object goes): an output that is a pipe, not a file.
+class PipeReader {
+ public:
+  explicit PipeReader(const std::filesystem::path& path);
+  ~PipeReader();
+  // Waits for the writers' end; what came through.
+  std::string Text();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 std::string ReadFile(const std::filesystem::path& path);

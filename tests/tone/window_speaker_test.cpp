@@ -1,5 +1,6 @@
 // The window's half of the sound: the timer thread paced by a device that
-// pulls blocks of changing size in real time. Run under ThreadSanitizer too.
+// pulls blocks of changing size in real time, and its end outside the tick
+// lock. Run under ThreadSanitizer too.
 #include "runtime/tone/window_speaker.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,41 @@ TEST(WindowSpeaker, ShutdownEndsAWaitingCall) {
   closer.join();
   ending.Abandon();
   EXPECT_FALSE(tone.state().running);
+}
+
+// Nothing blocks under the tick lock ("interrupts disabled"): finishing the
+// window's WAV waits for a device that has stopped for up to a second, and
+// the ticks must go on meanwhile.
+TEST(TickLock, FinishingTheWindowsWavWaitsOutsideTheLock) {
+  test::TempDir dir;
+  SampleTap tap;  // a device that never plays: nothing reaches it
+  TimerThreadClock clock;
+  ClockHost host(clock);
+  ProgramEnding ending;
+  ToneService tone(host, ending);
+  ToneOutputOptions options;
+  options.wav_file = (dir / "w.wav").string();
+  ToneOutputs outputs(options, &tap);
+  outputs.AttachTo(tone);
+  clock.Start(nullptr);
+  clock.SleepUntil(clock.Now() + 50);  // the end lies beyond what the tap holds
+
+  std::atomic<bool> finished{false};
+  std::thread ending_thread([&] {
+    ending.Abandon();
+    finished = true;
+  });
+  // While the WAV waits for the device, the timer thread keeps ticking.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(finished) << "the wait for the device did not happen";
+  const uint64_t before = clock.Now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_GT(clock.Now(), before + 50) << "the ticks stopped while the WAV was finished";
+  ending_thread.join();
+  clock.Stop();
+  // And the file was finished: the rest as silence, up to the end.
+  const WavData wav = ReadWav(options.wav_file);
+  EXPECT_GT(wav.samples.size(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "image/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include "image/tool_error.h"
 #include "support/test_support.h"
@@ -40,6 +41,38 @@ TEST(AtomicFile, AMissingFolderIsOneClearError) {
   } catch (const ToolError& e) {
     EXPECT_NE(std::string(e.what()).find("out.png: cannot write"), std::string::npos);
   }
+}
+
+TEST(AtomicFile, APipeIsWrittenThroughNeverReplaced) {
+  test::TempDir dir;
+  std::string text;
+  {
+    test::PipeReader pipe(dir / "out.png");
+    WriteFileAtomically(dir / "out.png", {'a', 'b', 'c'});
+    text = pipe.Text();
+  }
+  EXPECT_EQ(text, "abc");
+  EXPECT_EQ(std::filesystem::status(dir / "out.png").type(), std::filesystem::file_type::fifo);
+}
+
+TEST(AtomicFile, AFullDiskIsOneClearErrorAndTheOldFileStays) {
+  test::TempDir dir;
+  const auto disk = dir / "disk";
+  std::filesystem::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system";
+  }
+  test::WriteFile(disk / "out.png", "old picture");
+  try {
+    WriteFileAtomically(disk / "out.png", std::vector<uint8_t>(200'000, 7));
+    ADD_FAILURE() << "a full disk was not reported";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              (disk / "out.png").string() + ": cannot write (No space left on device)");
+  }
+  EXPECT_EQ(test::ReadFile(disk / "out.png"), "old picture");
+  EXPECT_EQ(EntriesIn(disk), 1u);
+  ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST(AtomicFile, ReadingAMissingFileFails) {

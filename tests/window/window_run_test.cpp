@@ -26,6 +26,9 @@ const char kModeQuestion[] = "Schermo N";
 class WindowRun : public ::testing::Test {
  protected:
   std::unique_ptr<Child> Start(std::vector<std::string> args) {
+    // Each run a transcript of its own: an existing one would be replaced
+    // only at the run's end.
+    std::filesystem::remove(dir_ / "window.txt");
     args.insert(args.begin(),
                 {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir_ / "window.txt").string()});
     test::Environment env = {{"DISPLAY", x_.display()},

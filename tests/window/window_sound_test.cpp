@@ -157,14 +157,7 @@ TEST_F(WindowSound, ClosingTheWindowMidWalkLeavesAWholeCopy) {
       dir_.path(), WindowEnvironment(), dir_ / "stdout", dir_ / "stderr");
   const std::string id = x_.FindWindow("LUMINOTA", 20s);
   // A few notes into the walk.
-  ASSERT_TRUE(test::Eventually(
-      [&] {
-        std::error_code ec;
-        if (!std::filesystem::exists(dir_ / "window.csv", ec)) return false;
-        const std::string log = test::ReadFile(dir_ / "window.csv");
-        return std::count(log.begin(), log.end(), '\n') > 5;
-      },
-      30s));
+  ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir_ / "window.csv") > 5; }, 30s));
   x_.CloseWindow(id);
   EXPECT_EQ(window.Wait(20s), 0);
 

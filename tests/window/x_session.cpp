@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -105,9 +106,17 @@ XServer::XServer(int width_px, int height_px) {
 }
 
 XServer::~XServer() {
+  if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
+}
+
+void XServer::Kill() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 std::string XServer::Tool(const std::vector<std::string>& argv) const {
@@ -177,6 +186,13 @@ Image ReadPng(const std::filesystem::path& path) {
         uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
   }
   return image;
+}
+
+size_t LinesIn(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return 0;
+  const std::string text = ReadFile(path);
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -54,6 +54,8 @@ class XServer {
   void CloseWindow(const std::string& window_id) const;
   // The id of the window titled `title`, waiting up to `limit` for it.
   std::string FindWindow(const std::string& title, std::chrono::milliseconds limit) const;
+  // The server gone at once, as when it crashes or its session ends.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
@@ -67,6 +69,9 @@ struct Image {
 
 // A PNG file read back; throws when it cannot be read.
 Image ReadPng(const std::filesystem::path& path);
+
+// The lines of a file that a run is writing; 0 while it does not exist.
+size_t LinesIn(const std::filesystem::path& path);
 
 // Polls `done` every 20 ms for up to `limit`; true when it held.
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit);

@@ -1,6 +1,8 @@
 #pragma once
-// Output files appear whole or not at all: the bytes go to a temporary file
-// beside the target, are flushed, and the temporary file is renamed over it.
+// Output files appear whole or not at all, through the program's own output
+// writer (host/output_file.h): the bytes go to a temporary file beside the
+// target, are flushed, and the temporary file is renamed over it. A pipe or
+// a device is written through, never replaced.
 #include <filesystem>
 #include <vector>
 

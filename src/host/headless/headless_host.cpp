@@ -3,8 +3,8 @@
 namespace lum {
 
 HeadlessHost::HeadlessHost(const MachineOptions& options)
-    : keyboard_(clock_, options.script, /*live=*/false),
-      outputs_(options.transcript_file, options.stdout_file) {}
+    : keyboard_(stopping_clock_, options.script, /*live=*/false),
+      outputs_(options.transcript_file, options.stdout_file, failure()) {}
 
 HeadlessHost::~HeadlessHost() = default;
 

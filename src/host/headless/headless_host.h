@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
+#include "host/stopping_clock.h"
 
 namespace lum {
 
@@ -22,16 +23,18 @@ class HeadlessHost : public Host {
   ~HeadlessHost() override;
 
   Keyboard& keyboard() override { return keyboard_; }
-  MachineClock& clock() override { return clock_; }
+  MachineClock& clock() override { return stopping_clock_; }
   void Beep() override { ++beeps_; }
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
   bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
+  void FinishOutputs() override { outputs_.Finish(); }
 
   int beeps() const { return beeps_; }
 
  private:
   VirtualClock clock_;
+  StoppingClock stopping_clock_{clock_, *this};
   ScriptedKeyboard keyboard_;
   ConsoleOutputs outputs_;
   int beeps_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@ struct DesktopWindow::Parts {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<Presenter> presenter;
-  Uint32 ended_event = 0;
+  // Set by the program's thread, which must not call into SDL: pushing an
+  // event wakes the event loop through the X connection, which may be gone.
+  std::atomic<bool> program_ended{false};
 
   ~Parts() {
     presenter.reset();
@@ -110,16 +113,13 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }
   parts_->presenter = std::make_unique<Presenter>(parts_->window, parts_->renderer);
-  parts_->ended_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();
 }
 
 DesktopWindow::~DesktopWindow() = default;
 
 void DesktopWindow::ProgramEnded() {
-  SDL_Event event{};
-  event.type = parts_->ended_event;
-  SDL_PushEvent(&event);
+  parts_->program_ended.store(true);
 }
 
 bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
@@ -133,11 +133,14 @@ bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
     int got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
     while (got) {
       if (event.type == SDL_QUIT) return true;
-      if (event.type == p.ended_event) return false;
       if (event.type == SDL_WINDOWEVENT) p.presenter->WindowChanged();
       keys.Handle(event);
       got = SDL_PollEvent(&event);
     }
+    // Looked at every refresh or sooner: the program's end, a stop signal,
+    // a failed output.
+    if (p.program_ended.load()) return false;
+    if (host.StopCode()) return true;
     const auto now = Clock::now();
     if (now < next_refresh) continue;
     p.presenter->Refresh(screen, frame++);

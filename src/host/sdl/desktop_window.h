@@ -30,7 +30,8 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // Shows `screen` and feeds the keys to `host` until the program has
-  // ended (false) or the window was closed or a signal came (true).
+  // ended (false) or the window was closed, a stop signal came or the run
+  // failed (true: host.StopCode() says which, nothing for a closed window).
   bool Run(SdlHost& host, const FrameSource& screen);
   // Any thread: the program has ended; Run returns.
   void ProgramEnded();

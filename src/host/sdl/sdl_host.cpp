@@ -29,9 +29,9 @@ uint32_t LeadFrames(const AudioDevice* audio) {
 SdlHost::SdlHost(const SdlHostOptions& options)
     : audio_(OpenAudio(options)),
       sample_rate_(static_cast<uint32_t>(audio_ ? audio_->sample_rate() : options.sample_rate)),
-      clock_(LeadFrames(audio_.get())),
+      clock_(LeadFrames(audio_.get()), &failure()),
       keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file) {}
+      outputs_(options.transcript_file, options.stdout_file, failure()) {}
 
 SdlHost::~SdlHost() {
   // The callback reads the sound, which outlives this host only just.
@@ -44,7 +44,16 @@ void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
     return;
   }
   clock_.Start(played);
-  audio_->Start([sound](float* out, int frames) { sound->Render(out, frames); });
+  // The callback must not throw into the device's thread: a fault there is
+  // silence and a failure of the run.
+  audio_->Start([this, sound](float* out, int frames) {
+    try {
+      sound->Render(out, frames);
+    } catch (const std::exception& e) {
+      std::fill(out, out + frames, 0.0f);
+      failure().ReportFault("the sound", e);
+    }
+  });
 }
 
 void SdlHost::Beep() {

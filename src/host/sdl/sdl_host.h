@@ -37,6 +37,7 @@ class SdlHost : public Host {
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
   bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
   void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
+  void FinishOutputs() override { outputs_.Finish(); }
 
   // The rate the device plays at (the asked one without a device): the
   // rate of the sound given to StartMachine.

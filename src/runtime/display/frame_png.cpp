@@ -3,16 +3,23 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
+
+#include "host/output_file.h"
 
 namespace lum {
 namespace {
 
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<OutputFile*>(png_get_io_ptr(png))->Write(data, length);
+}
+
+void FlushNothing(png_structp) {}
+
 // libpng reports failures by a long jump back here; nothing between holds
 // anything that needs destroying.
-bool WritePng(FILE* file, const Frame& frame, const png_color* colours, png_bytep* rows) {
+bool WritePng(OutputFile& file, const Frame& frame, const png_color* colours, png_bytep* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -20,7 +27,7 @@ bool WritePng(FILE* file, const Frame& frame, const png_color* colours, png_byte
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, &WriteToFile, &FlushNothing);
   png_set_IHDR(png, info, frame.width_px, frame.height_px, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, 256);
@@ -46,11 +53,12 @@ void WriteFramePng(const Frame& frame, const std::filesystem::path& path) {
   for (int y = 0; y < frame.height_px; ++y) {
     rows[y] = const_cast<png_bytep>(&frame.pixels[static_cast<size_t>(y) * frame.width_px]);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-  const bool written = WritePng(file, frame, colours.data(), rows.data());
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw std::runtime_error("cannot write " + path.string());
+  OutputFile file(path.string(), nullptr, OutputFile::Shown::kWhenWhole);
+  if (!WritePng(file, frame, colours.data(), rows.data())) {
+    throw OutputError(path.string() + ": the PNG could not be made");
+  }
+  file.Finish();
+  if (file.failed()) throw OutputError(file.failure().line());
 }
 
 }  // namespace lum

@@ -8,7 +8,8 @@
 
 namespace lum {
 
-// Throws std::runtime_error naming the file when it cannot be written.
+// Throws std::runtime_error naming the file when it cannot be written; the
+// file is then as it was.
 void WriteFramePng(const Frame& frame, const std::filesystem::path& path);
 
 }  // namespace lum

@@ -1,7 +1,5 @@
 #include "runtime/tone/midi_writer.h"
 
-#include <stdexcept>
-
 #include "runtime/tone/midi_note.h"
 #include "runtime/tone/speaker_model.h"
 
@@ -21,12 +19,10 @@ std::vector<uint8_t> VariableLength(uint64_t value) {
 
 //  MThd <6> format 0, 1 track, 960 ticks a quarter
 //  MTrk <length> tempo 500,000 us, square lead, bend range 2 semitones, notes
-MidiWriter::MidiWriter(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) throw std::runtime_error("cannot write the MIDI file " + path);
+MidiWriter::MidiWriter(const std::string& path, RunFailure* failure) : file_(path, failure) {
   const uint8_t header[] = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
                             1,   0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
-  std::fwrite(header, 1, sizeof header, file_);
+  file_.Write(header, sizeof header);
   Event(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
   Event(0, {0xC0, 80});
   Event(0, {0xB0, 101, 0});
@@ -36,21 +32,16 @@ MidiWriter::MidiWriter(const std::string& path) {
   Event(0, {0xB0, 101, 127});
   Event(0, {0xB0, 100, 127});
   PatchLength();
-  std::fflush(file_);
-}
-
-MidiWriter::~MidiWriter() {
-  Finish(last_tick_);
+  file_.Flush();
 }
 
 void MidiWriter::Event(uint64_t tick, std::initializer_list<uint8_t> bytes) {
   const uint64_t at = MidiTicksOfTick(tick);
   std::vector<uint8_t> out = VariableLength(at - last_midi_tick_);
   out.insert(out.end(), bytes);
-  std::fwrite(out.data(), 1, out.size(), file_);
+  file_.Write(out.data(), out.size());
   track_bytes_ += static_cast<uint32_t>(out.size());
   last_midi_tick_ = at;
-  last_tick_ = tick;
 }
 
 void MidiWriter::NoteOff(uint64_t tick) {
@@ -60,7 +51,7 @@ void MidiWriter::NoteOff(uint64_t tick) {
 }
 
 void MidiWriter::OnSpeaker(const SpeakerEvent& event) {
-  if (!file_ || event.kind == SpeakerEvent::kStart) return;
+  if (ended_ || event.kind == SpeakerEvent::kStart) return;
   NoteOff(event.tick);
   if (event.kind == SpeakerEvent::kCount && Audible(event.divisor)) {
     if (const auto pitch = PitchOfDivisor(event.divisor)) {
@@ -74,11 +65,12 @@ void MidiWriter::OnSpeaker(const SpeakerEvent& event) {
     }
   }
   PatchLength();
-  std::fflush(file_);
+  file_.Flush();
 }
 
 void MidiWriter::OnEnd(uint64_t tick) {
-  Finish(tick);
+  if (!ended_) end_tick_ = tick;
+  ended_ = true;
 }
 
 // The track's length brought up to date, so that the file read so far is a
@@ -87,18 +79,16 @@ void MidiWriter::PatchLength() {
   const uint8_t length[] = {
       static_cast<uint8_t>(track_bytes_ >> 24), static_cast<uint8_t>(track_bytes_ >> 16),
       static_cast<uint8_t>(track_bytes_ >> 8), static_cast<uint8_t>(track_bytes_)};
-  std::fseek(file_, kTrackLengthAt, SEEK_SET);
-  std::fwrite(length, 1, sizeof length, file_);
-  std::fseek(file_, 0, SEEK_END);
+  file_.WriteAt(kTrackLengthAt, length, sizeof length);
 }
 
-void MidiWriter::Finish(uint64_t tick) {
-  if (!file_) return;
-  NoteOff(tick);
-  Event(tick, {0xFF, 0x2F, 0x00});
+void MidiWriter::Finish() {
+  if (!ended_ || finished_) return;
+  finished_ = true;
+  NoteOff(end_tick_);
+  Event(end_tick_, {0xFF, 0x2F, 0x00});
   PatchLength();
-  std::fclose(file_);
-  file_ = nullptr;
+  file_.Finish();
 }
 
 }  // namespace lum

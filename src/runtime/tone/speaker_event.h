@@ -29,8 +29,12 @@ class SpeakerSink {
   // Tick `tick` has begun: no event of an earlier tick can come any more.
   // Ticks in which nothing happens may come as one call for the last.
   virtual void OnTick(uint64_t /*tick*/) {}
-  // The program ended in tick `tick` (after its last events): finish.
+  // The program ended in tick `tick` (after its last events). Only the tick
+  // is to be kept here: the lock stands for "interrupts disabled".
   virtual void OnEnd(uint64_t /*tick*/) {}
+  // After OnEnd, with the tick lock released and no tick to come for this
+  // sink: the output finished (drained, joined, closed). May block.
+  virtual void Finish() {}
 };
 
 // Passes the stream on to several sinks.
@@ -46,6 +50,9 @@ class SpeakerFanOut : public SpeakerSink {
   }
   void OnEnd(uint64_t tick) override {
     for (auto* s : sinks_) s->OnEnd(tick);
+  }
+  void Finish() override {
+    for (auto* s : sinks_) s->Finish();
   }
 
  private:

@@ -12,19 +12,26 @@ constexpr uint64_t kNoEnd = ~uint64_t{0};
 }
 
 TapRecording::TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate,
-                           bool float_samples)
-    : tap_(tap), writer_(path, sample_rate, float_samples), rate_(sample_rate) {
+                           bool float_samples, RunFailure* failure)
+    : tap_(tap),
+      writer_(path, sample_rate, float_samples, failure),
+      rate_(sample_rate),
+      failure_(failure) {
   thread_ = std::thread([this] { Run(); });
 }
 
+// Not finished: the file is left as it was.
 TapRecording::~TapRecording() {
+  StopThread();
+}
+
+void TapRecording::StopThread() {
   {
     std::lock_guard guard(lock_);
     quit_ = true;
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  writer_.Close();
 }
 
 // Takes what the tap holds, never beyond sample `up_to`.
@@ -38,25 +45,33 @@ void TapRecording::Drain(uint64_t up_to) {
   }
 }
 
+// Nothing may leave the thread: a fault is a failure of the run.
 void TapRecording::Run() {
-  std::unique_lock guard(lock_);
-  while (!quit_) {
-    guard.unlock();
-    Drain(kNoEnd);
-    writer_.Flush();
-    guard.lock();
-    wake_.wait_for(guard, std::chrono::milliseconds(200), [&] { return quit_; });
+  try {
+    std::unique_lock guard(lock_);
+    while (!quit_) {
+      guard.unlock();
+      Drain(kNoEnd);
+      writer_.Flush();
+      guard.lock();
+      wake_.wait_for(guard, std::chrono::milliseconds(200), [&] { return quit_; });
+    }
+  } catch (const std::exception& e) {
+    if (failure_) failure_->ReportFault(writer_.name().c_str(), e);
+    writer_.Abandon();
   }
 }
 
 void TapRecording::OnEnd(uint64_t tick) {
-  {
-    std::lock_guard guard(lock_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-  const uint64_t end = SampleOfTick(tick, rate_);
+  if (!ended_) end_tick_ = tick;
+  ended_ = true;
+}
+
+void TapRecording::Finish() {
+  if (!ended_ || finished_) return;
+  finished_ = true;
+  StopThread();
+  const uint64_t end = SampleOfTick(end_tick_, rate_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (tap_.offered() < end && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -3,7 +3,7 @@
 // from its SampleTap by a thread of its own. At the end the file stops at
 // the sample of the tick the program ended in, once the device has played
 // that far (or, with a device that stopped, after a second of waiting, the
-// rest as silence).
+// rest as silence). That wait is made at Finish, outside the tick lock.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,19 +18,26 @@ namespace lum {
 
 class TapRecording : public SpeakerSink {
  public:
-  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples);
+  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples,
+               RunFailure* failure = nullptr);
   ~TapRecording() override;
 
   void OnSpeaker(const SpeakerEvent&) override {}
   void OnEnd(uint64_t tick) override;
+  void Finish() override;
 
  private:
   void Run();
+  void StopThread();
   void Drain(uint64_t up_to);
 
   SampleTap& tap_;
   WavWriter writer_;
   uint32_t rate_;
+  RunFailure* failure_;
+  uint64_t end_tick_ = 0;  // under the tick lock until Finish
+  bool ended_ = false;
+  bool finished_ = false;
   std::mutex lock_;
   std::condition_variable wake_;
   bool quit_ = false;  // under lock_

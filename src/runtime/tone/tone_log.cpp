@@ -1,19 +1,13 @@
 #include "runtime/tone/tone_log.h"
 
 #include <cinttypes>
-#include <stdexcept>
 
 namespace lum {
 
-ToneLog::ToneLog(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) throw std::runtime_error("cannot write the tone log " + path);
-  std::fputs("index,tick,frequency,duration,outcome,ticks,divisor\n", file_);
-  std::fflush(file_);
-}
-
-ToneLog::~ToneLog() {
-  OnEnd();
+ToneLog::ToneLog(const std::string& path, RunFailure* failure) : file_(path, failure) {
+  const std::string header = "index,tick,frequency,duration,outcome,ticks,divisor\n";
+  file_.Write(header.data(), header.size());
+  file_.Flush();
 }
 
 std::string ToneLog::Row(const ToneCall& c) {
@@ -31,14 +25,13 @@ std::string ToneLog::Row(const ToneCall& c) {
 }
 
 void ToneLog::OnCall(const ToneCall& call) {
-  if (!file_) return;
-  std::fputs((Row(call) + "\n").c_str(), file_);
-  std::fflush(file_);
+  const std::string row = Row(call) + "\n";
+  file_.Write(row.data(), row.size());
+  file_.Flush();
 }
 
 void ToneLog::OnEnd() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.Finish();
 }
 
 }  // namespace lum

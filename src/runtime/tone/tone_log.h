@@ -3,19 +3,20 @@
 //   index,tick,frequency,duration,outcome,ticks,divisor
 // index counts from 0; tick is the machine tick at which the call returned or
 // raised; duration is printed with %.9g; ticks and divisor are those of the
-// queued record, empty when nothing was queued. Each row is flushed.
+// queued record, empty when nothing was queued. Each row is flushed; the
+// file is put in place at OnEnd (see OutputFile).
 #include <cstdio>
 #include <string>
 
+#include "host/output_file.h"
 #include "runtime/tone/tone_call.h"
 
 namespace lum {
 
 class ToneLog : public ToneCallObserver {
  public:
-  // Throws std::runtime_error when the file cannot be created.
-  explicit ToneLog(const std::string& path);
-  ~ToneLog() override;
+  // Throws OutputError when the file cannot be created.
+  explicit ToneLog(const std::string& path, RunFailure* failure = nullptr);
   ToneLog(const ToneLog&) = delete;
   ToneLog& operator=(const ToneLog&) = delete;
 
@@ -26,7 +27,7 @@ class ToneLog : public ToneCallObserver {
   static std::string Row(const ToneCall& call);
 
  private:
-  FILE* file_ = nullptr;
+  OutputFile file_;
 };
 
 }  // namespace lum

@@ -1,7 +1,9 @@
 #pragma once
 // The files a run of the tone machine can leave: the speaker as a WAV, the
 // tone log and the melody as MIDI. Each is written as the run goes and
-// finished by the tone service's clean-up, however the program ends.
+// finished by the tone service's clean-up, however the program ends; one
+// that is not finished (a failed run, an output that could not be opened)
+// is left as it was before the run.
 #include <memory>
 #include <string>
 
@@ -24,10 +26,12 @@ struct ToneOutputOptions {
 
 class ToneOutputs {
  public:
-  // Creates the files; throws std::runtime_error naming one that cannot be
+  // Creates the files; throws OutputError naming one that cannot be
   // written. Headless the WAV is synthesised here; in the window pass the
   // tap of the audio callback, and the WAV records what the device plays.
-  explicit ToneOutputs(const ToneOutputOptions& options, SampleTap* window_tap = nullptr);
+  // Failures while writing go to `failure` (the host's).
+  explicit ToneOutputs(const ToneOutputOptions& options, SampleTap* window_tap = nullptr,
+                       RunFailure* failure = nullptr);
 
   void AttachTo(ToneService& tone);
 

@@ -67,14 +67,18 @@ void ToneService::PlayTone(int16_t frequency, Single duration) {
 }
 
 void ToneService::CutOff() {
+  // Under the lock only the end's tick is recorded; the sinks let go of it
+  // take no more ticks, and finish (drain, join, close) after it.
+  SpeakerFanOut ended;
   {
     std::lock_guard guard(clock_.TickLock());
     if (ended_) return;
     ended_ = true;
     machine_.Silence(clock_.Now());
     speaker_.OnEnd(clock_.Now());
-    speaker_.Clear();
+    std::swap(ended, speaker_);
   }
+  ended.Finish();
   for (auto* o : observers_) o->OnEnd();
   observers_.clear();
 }

@@ -5,8 +5,10 @@
 namespace lum {
 
 WavRecording::WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples,
-                           float volume)
-    : synth_(sample_rate, volume), writer_(path, sample_rate, float_samples), block_(4096) {}
+                           float volume, RunFailure* failure)
+    : synth_(sample_rate, volume),
+      writer_(path, sample_rate, float_samples, failure),
+      block_(4096) {}
 
 void WavRecording::Emit(uint64_t frames) {
   while (frames > 0) {
@@ -33,8 +35,14 @@ void WavRecording::OnTick(uint64_t tick) {
 void WavRecording::OnEnd(uint64_t tick) {
   if (ended_) return;
   ended_ = true;
+  end_tick_ = tick;
+}
+
+void WavRecording::Finish() {
+  if (!ended_ || finished_) return;
+  finished_ = true;
   // No event comes after the end: the samples up to its tick are all final.
-  const uint64_t end = synth_.SampleOfTick(tick);
+  const uint64_t end = synth_.SampleOfTick(end_tick_);
   if (end > synth_.next_sample()) Emit(end - synth_.next_sample());
   writer_.Close();
 }

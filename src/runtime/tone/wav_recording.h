@@ -1,7 +1,7 @@
 #pragma once
 // The speaker into a WAV file as the machine runs (headless): every tick
 // the samples that have become final are synthesised and written; the file
-// ends at the sample of the tick the program ended in.
+// ends at the sample of the tick the program ended in, written at Finish.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,13 @@ namespace lum {
 
 class WavRecording : public SpeakerSink {
  public:
-  WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume);
+  WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume,
+               RunFailure* failure = nullptr);
 
   void OnSpeaker(const SpeakerEvent& event) override { synth_.Apply(event); }
   void OnTick(uint64_t tick) override;
   void OnEnd(uint64_t tick) override;
+  void Finish() override;
 
  private:
   void Emit(uint64_t frames);
@@ -25,7 +27,9 @@ class WavRecording : public SpeakerSink {
   WavWriter writer_;
   std::vector<float> block_;
   uint64_t unflushed_ = 0;
+  uint64_t end_tick_ = 0;
   bool ended_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace lum

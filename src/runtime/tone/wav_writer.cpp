@@ -1,7 +1,6 @@
 #include "runtime/tone/wav_writer.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 namespace lum {
@@ -24,15 +23,10 @@ int16_t ToPcm16(float v) {
 
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples)
-    : rate_(sample_rate), float_(float_samples) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) throw std::runtime_error("cannot write the WAV file " + path);
+WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples,
+                     RunFailure* failure)
+    : file_(path, failure), rate_(sample_rate), float_(float_samples) {
   WriteHeader();
-}
-
-WavWriter::~WavWriter() {
-  Close();
 }
 
 //  RIFF <size> WAVE
@@ -62,34 +56,37 @@ void WavWriter::WriteHeader() {
   }
   Put(h, "data");
   Put(h, data_bytes, 4);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(h.data(), 1, h.size(), file_);
-  std::fseek(file_, 0, SEEK_END);
+  if (!header_written_) {
+    file_.Write(h.data(), h.size());
+    header_written_ = true;
+  } else {
+    file_.WriteAt(0, h.data(), h.size());
+  }
 }
 
 void WavWriter::Write(const float* samples, size_t count) {
-  if (!file_ || count == 0) return;
+  if (closed_ || count == 0) return;
   if (float_) {
-    std::fwrite(samples, sizeof(float), count, file_);
+    file_.Write(samples, sizeof(float) * count);
   } else {
     std::vector<int16_t> pcm(count);
     for (size_t i = 0; i < count; ++i) pcm[i] = ToPcm16(samples[i]);
-    std::fwrite(pcm.data(), sizeof(int16_t), count, file_);
+    file_.Write(pcm.data(), sizeof(int16_t) * count);
   }
   samples_ += count;
 }
 
 void WavWriter::Flush() {
-  if (!file_) return;
+  if (closed_) return;
   WriteHeader();
-  std::fflush(file_);
+  file_.Flush();
 }
 
 void WavWriter::Close() {
-  if (!file_) return;
+  if (closed_) return;
+  closed_ = true;
   WriteHeader();
-  std::fclose(file_);
-  file_ = nullptr;
+  file_.Finish();
 }
 
 }  // namespace lum

@@ -1,35 +1,43 @@
 #pragma once
 // A mono WAV file written as it goes: 16-bit PCM or 32-bit float. The sizes
-// in the header are brought up to date at every flush and at the end, so
-// the file is whole even when the run is cut short.
+// in the header are brought up to date at every flush and at the end; the
+// file takes its place whole at Close (see OutputFile). A failed write goes
+// to the run's RunFailure and the file is then left as it was.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "host/output_file.h"
 
 namespace lum {
 
 class WavWriter {
  public:
-  // Throws std::runtime_error when the file cannot be created.
-  WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples);
-  ~WavWriter();
+  // Throws OutputError when the file cannot be created.
+  WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples,
+            RunFailure* failure = nullptr);
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
   void Write(const float* samples, size_t count);
-  // Header sizes brought up to date and the data pushed to the disk.
+  // Header sizes brought up to date and the data pushed to the file.
   void Flush();
+  // The file finished and in place (abandoned after a failure of the run).
   void Close();
+  // The file left as it was, unfinished.
+  void Abandon() { file_.Abandon(); }
 
   uint64_t samples_written() const { return samples_; }
+  const std::string& name() const { return file_.name(); }
 
  private:
   void WriteHeader();
 
-  FILE* file_ = nullptr;
+  OutputFile file_;
   uint32_t rate_;
   bool float_;
   uint64_t samples_ = 0;
+  bool header_written_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace lum

@@ -1,0 +1,148 @@
+#include "host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace lum {
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+
+// A new file and a stream are written with the system's own calls; the
+// tests' table of file calls (CurrentFileCalls) is the replacing writer's
+// and the picture files'.
+int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
+  while (size > 0) {
+    const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+  return 0;
+}
+
+[[noreturn]] void Refuse(const std::string& name, int error) {
+  throw OutputError(name + ": " + std::strerror(error));
+}
+
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N and the like stand for a file the
+// process holds already: written through, never replaced (a rename would
+// put a file in place of the system's own link).
+bool StandsForAnOpenFile(const std::string& name) {
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(name, ec).lexically_normal().string();
+  if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
+  if (!std::filesystem::is_symlink(name, ec)) return false;
+  const std::string target = std::filesystem::read_symlink(name, ec).string();
+  return target.rfind("/proc/", 0) == 0 || target.rfind("/dev/", 0) == 0;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
+    : name_(std::move(name)), failure_(failure ? failure : &own_failure_) {
+  buffer_.reserve(kBufferBytes);
+  struct stat st {};
+  const bool exists = ::stat(name_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) Refuse(name_, errno);
+  if (!exists && shown == Shown::kAsItGrows) {
+    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd_.valid()) return;
+    if (errno != EEXIST) Refuse(name_, errno);
+    // Made meanwhile, or a dangling link: replaced like a file.
+  }
+  if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
+  if (exists && (!S_ISREG(st.st_mode) || StandsForAnOpenFile(name_))) {
+    // A pipe, a terminal, /dev/null: never replaced by a file. A regular
+    // file behind /dev/stdout is added to where its holder left it.
+    kind_ = Kind::kStream;
+    const int append = S_ISREG(st.st_mode) ? O_APPEND : 0;
+    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
+    if (!fd_.valid()) Refuse(name_, errno);
+    return;
+  }
+  // A file the user may not write is not replaced behind their back.
+  if (::access(name_.c_str(), W_OK) != 0 && errno != ENOENT) Refuse(name_, errno);
+  kind_ = Kind::kReplace;
+  replacement_ = std::make_unique<AtomicFile>(std::filesystem::path(name_));
+  if (const WriteResult r = replacement_->status(); !r.ok()) Refuse(name_, r.error);
+}
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+void OutputFile::Fail(int error) {
+  if (!failed_) failure_->ReportFile(name_, error);
+  failed_ = true;
+}
+
+int OutputFile::WriteOut(const uint8_t* bytes, size_t size) {
+  if (replacement_) return replacement_->Write(bytes, size).error;
+  return WriteOutAt(fd_.get(), bytes, size, -1);
+}
+
+bool OutputFile::PushBuffer() {
+  if (buffer_.empty()) return true;
+  const int error = WriteOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (error != 0) Fail(error);
+  return error == 0;
+}
+
+// Never allocates: the buffer was reserved whole at the start, so a writer
+// on the tick handler or a full memory cannot throw here.
+void OutputFile::Write(const void* bytes, size_t size) {
+  if (done_ || failed()) return;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  if (buffer_.size() + size > kBufferBytes && !PushBuffer()) return;
+  if (size >= kBufferBytes) {
+    if (const int error = WriteOut(b, size); error != 0) Fail(error);
+    return;
+  }
+  buffer_.insert(buffer_.end(), b, b + size);
+}
+
+void OutputFile::Flush() {
+  if (done_ || failed()) return;
+  PushBuffer();
+}
+
+void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+  if (done_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  const int error = replacement_ ? replacement_->WriteAt(offset, {b, size}).error
+                                 : WriteOutAt(fd_.get(), b, size, static_cast<int64_t>(offset));
+  if (error != 0) Fail(error);
+}
+
+void OutputFile::Finish() {
+  if (done_) return;
+  if (failed() || !PushBuffer()) return Abandon();
+  if (replacement_) {
+    if (const WriteResult r = replacement_->Commit(); !r.ok()) Fail(r.error);
+  } else {
+    if (kind_ == Kind::kNew && ::fsync(fd_.get()) != 0) Fail(errno);
+    if (const int error = fd_.Close(); error != 0) Fail(error);
+  }
+  if (failed_) return Abandon();
+  done_ = true;
+}
+
+void OutputFile::Abandon() {
+  if (done_) return;
+  done_ = true;
+  replacement_.reset();  // the target as it was, nothing beside it
+  fd_.Reset();
+  if (kind_ == Kind::kNew) ::unlink(name_.c_str());
+}
+
+}  // namespace lum

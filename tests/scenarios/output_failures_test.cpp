@@ -1,0 +1,359 @@
+// Outputs that cannot be written: a run whose output cannot be opened ends
+// before the program starts, one whose disk fills up ends at the program's
+// next wait; either way with exit code 2, one line naming the file and its
+// reason, and every file the run did not finish as it was before.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "app/run_machine.h"
+#include "host/headless/headless_host.h"
+#include "runtime/tone/tone_outputs.h"
+#include "support/injected_calls.h"
+#include "support/picture_files.h"
+#include "support/test_support.h"
+
+namespace lum {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+// The whole program: mode 13, the answers, a second of the walk, its end
+// key, the closing sequence's keys and the exit prompt's.
+const char kKeys[] = "13\nkk0\nA\nS\nL\nR\nR\nS\nkk{wait 1}/xxx";
+
+struct Output {
+  const char* option;
+  const char* name;  // a file, or the snapshots' folder
+};
+const Output kOutputs[] = {{"--wav", "out.wav"},        {"--midi", "out.mid"},
+                           {"--tone-log", "tones.csv"}, {"--transcript", "t.txt"},
+                           {"--stdout", "stdout.txt"},  {"--snapshot-dir", "shots"}};
+
+bool IsFolder(const Output& o) {
+  return std::string(o.option) == "--snapshot-dir";
+}
+
+// What stands at an output before the run: "old <name>" in the file, or in
+// the folder's first snapshot.
+fs::path OldFile(const fs::path& at, const Output& o) {
+  return IsFolder(o) ? at / "0001-key.png" : at;
+}
+void PutOld(const fs::path& at, const Output& o) {
+  if (IsFolder(o)) fs::create_directories(at);
+  WriteFile(OldFile(at, o), std::string("old ") + o.name);
+}
+
+std::vector<std::string> Arguments(const fs::path& dir, const Output& odd, const fs::path& odd_at) {
+  std::vector<std::string> args = {"--headless", "--type", kKeys};
+  for (const Output& o : kOutputs) {
+    args.push_back(o.option);
+    args.push_back(o.name == odd.name ? odd_at.string() : (dir / o.name).string());
+  }
+  return args;
+}
+
+bool IsStdout(const Output& o) {
+  return std::string(o.option) == "--stdout";
+}
+
+// Every file as it was; a snapshot is a whole file from the moment it is
+// taken, so one taken before the failure stays, whole.
+void ExpectOthersAsTheyWere(const fs::path& dir, const Output& odd) {
+  for (const Output& o : kOutputs) {
+    if (o.name == odd.name) continue;
+    if (IsFolder(o)) {
+      for (const auto& e : fs::directory_iterator(dir / o.name)) {
+        const std::string shot = ReadFile(e.path());
+        EXPECT_TRUE(shot == "old shots" || shot.rfind("\x89PNG", 0) == 0) << e.path();
+      }
+      continue;
+    }
+    EXPECT_EQ(ReadFile(OldFile(dir / o.name, o)), std::string("old ") + o.name)
+        << o.option << " after " << odd.option;
+  }
+}
+
+// A small file system filled to the last byte; skipped where none can be
+// mounted (not root).
+class FullDisk {
+ public:
+  explicit FullDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~FullDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  void Fill() const {
+    std::ofstream filler(at_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(OutputFailures, AnOutputThatCannotBeOpenedEndsTheRunBeforeTheProgramStarts) {
+  for (const Output& odd : kOutputs) {
+    for (const bool others_exist : {true, false}) {
+      test::TempDir dir;
+      WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+      if (others_exist) {
+        for (const Output& o : kOutputs) PutOld(dir / o.name, o);
+      }
+      // A folder that is missing, or a file where the snapshots' folder
+      // would have to be made.
+      WriteFile(dir / "plain", "a file");
+      const fs::path bad = IsFolder(odd) ? dir / "plain" / "shots" : dir / "missing" / odd.name;
+      const auto r = test::RunLuminota(Arguments(dir.path(), odd, bad), dir.path());
+      EXPECT_EQ(r.exit_code, 2) << odd.option;
+      EXPECT_EQ(r.stderr_text, "luminota: " + bad.string() + ": " +
+                                   std::strerror(IsFolder(odd) ? ENOTDIR : ENOENT) + "\n");
+      EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON")) << "the program started: " << odd.option;
+      if (others_exist) {
+        if (!IsFolder(odd)) PutOld(dir / odd.name, odd);  // not given to this run
+        ExpectOthersAsTheyWere(dir.path(), odd);
+      } else {
+        for (const Output& o : kOutputs) EXPECT_FALSE(fs::exists(dir / o.name)) << o.option;
+      }
+    }
+  }
+}
+
+TEST(OutputFailures, AFullDiskUnderAnyOutputEndsTheRunAndLeavesEveryFileAsItWas) {
+  for (const Output& odd : kOutputs) {
+    test::TempDir dir;
+    WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+    FullDisk disk(dir / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << strerror(errno);
+    for (const Output& o : kOutputs)
+      PutOld((o.name == odd.name ? dir / "disk" : dir.path()) / o.name, o);
+    disk.Fill();
+    const fs::path full = dir / "disk" / odd.name;
+    const auto r = test::RunLuminota(Arguments(dir.path(), odd, full), dir.path());
+    EXPECT_EQ(r.exit_code, 2) << odd.option;
+    const std::string line =
+        "luminota: " + OldFile(full, odd).string() + ": " + std::strerror(ENOSPC) + "\n";
+    // The program stops at its next wait, before its report; only the
+    // redirected output fails with the report itself, which stderr echoes.
+    const std::string echo = "luminota: STOP nel riga 8888";
+    ASSERT_GE(r.stderr_text.size(), line.size()) << r.stderr_text;
+    EXPECT_EQ(r.stderr_text.substr(r.stderr_text.size() - line.size()), line);
+    EXPECT_EQ(r.stderr_text.size() == line.size(), !IsStdout(odd)) << r.stderr_text;
+    if (IsStdout(odd)) {
+      EXPECT_EQ(r.stderr_text.rfind(echo, 0), 0u) << r.stderr_text;
+    }
+    EXPECT_EQ(ReadFile(OldFile(full, odd)), std::string("old ") + odd.name);
+    ExpectOthersAsTheyWere(dir.path(), odd);
+    // No temporary file left beside any of them.
+    for (const fs::path& folder : {dir.path(), dir / "disk"}) {
+      for (const auto& e : fs::directory_iterator(folder)) {
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      }
+    }
+  }
+}
+
+TEST(OutputFailures, ASnapshotFolderThatTakesNoFilesIsRefusedAtTheStart) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  // Read-only for everyone: a read-only mount where we may mount one, else
+  // a folder without write permission (which stops all but root).
+  const bool mounted = ::mount("tmpfs", shots.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  if (!mounted) {
+    if (::geteuid() == 0) GTEST_SKIP() << "cannot mount a read-only file system";
+    fs::permissions(shots, fs::perms(0555));
+  }
+  const auto r = test::RunLuminota(
+      {"--headless", "--type", kKeys, "--snapshot-dir", shots.string()}, dir.path());
+  if (mounted) ::umount2(shots.c_str(), MNT_DETACH);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text,
+            "luminota: " + shots.string() + ": " + std::strerror(mounted ? EROFS : EACCES) + "\n");
+  EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
+}
+
+TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
+  test::TempDir dir;
+  WriteFile(dir / "a.wav", "old");
+  const auto r = test::RunLuminota(
+      {"--headless", "--type", kKeys, "--wav", "a.wav", "--tone-log", "./a.wav"}, dir.path());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text, "luminota: --wav and --tone-log name the same file a.wav\n");
+  EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
+}
+
+TEST(OutputFailures, AFolderIsRefusedAPipeWrittenThrough) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  fs::create_directories(dir / "folder.wav");
+  auto r = test::RunLuminota({"--headless", "--type", kKeys, "--wav", "folder.wav"}, dir.path());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text, std::string("luminota: folder.wav: ") + std::strerror(EISDIR) + "\n");
+  // A pipe is written through, never replaced by a file.
+  {
+    test::PipeReader pipe(dir / "pipe.csv");
+    r = test::RunLuminota({"--headless", "--type", kKeys, "--tone-log", "pipe.csv"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(pipe.Text().rfind("index,tick,frequency", 0), 0u);
+  }
+  EXPECT_EQ(fs::status(dir / "pipe.csv").type(), fs::file_type::fifo);
+  // So is a name for a file the process holds, such as /dev/stdout (here a
+  // link of our own to it, and stdout a regular file): written through the
+  // link, which stays a link.
+  fs::create_symlink("/proc/self/fd/1", dir / "out-link");
+  r = test::RunLuminota({"--headless", "--type", kKeys, "--stdout", "out-link"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.stdout_text.find("STOP nel riga 8888"), std::string::npos) << r.stdout_text;
+  EXPECT_TRUE(fs::is_symlink(dir / "out-link"));
+}
+
+// Where no small file system can be mounted, the disk fills up through the
+// table of file calls instead: the n-th write of the run, a flush or a
+// rename fails. The program is run in-process over outputs that exist
+// already, which the replacing writer (the table's user) writes.
+int failing_call = 0;
+int calls_made = 0;
+ssize_t WriteFailingAt(int fd, const void* bytes, size_t count) {
+  if (++calls_made == failing_call) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, bytes, count);
+}
+int FlushFailing(int) {
+  errno = EIO;
+  return -1;
+}
+int RenameFailing(int, const char*, int, const char*) {
+  errno = EROFS;
+  return -1;
+}
+
+TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    int write_number;  // 0: none
+    int (*fsync)(int);
+    int (*renameat)(int, const char*, int, const char*);
+    int error;
+  };
+  const Case cases[] = {
+      {"the first write", 1, nullptr, nullptr, ENOSPC},
+      {"the second write", 2, nullptr, nullptr, ENOSPC},
+      {"the tenth write", 10, nullptr, nullptr, ENOSPC},
+      {"the hundredth write", 100, nullptr, nullptr, ENOSPC},
+      {"the flush", 0, &FlushFailing, nullptr, EIO},
+      {"the rename", 0, nullptr, &RenameFailing, EROFS},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const char* names[] = {"out.wav", "out.mid", "tones.csv", "t.txt"};
+    for (const char* name : names) WriteFile(dir / name, std::string("old ") + name);
+    ToneOutputOptions o;
+    o.wav_file = (dir / "out.wav").string();
+    o.midi_file = (dir / "out.mid").string();
+    o.tone_log_file = (dir / "tones.csv").string();
+    MachineOptions m;
+    m.transcript_file = (dir / "t.txt").string();
+    m.script = ParseKeyScript("x", false);
+    int exit_code = -1;
+    std::string line;
+    {
+      FileCalls calls = CurrentFileCalls();
+      failing_call = c.write_number;
+      calls_made = 0;
+      if (c.write_number > 0) calls.write = &WriteFailingAt;
+      if (c.fsync) calls.fsync = c.fsync;
+      if (c.renameat) calls.renameat = c.renameat;
+      test::InjectedCalls injected(calls);
+      HeadlessHost host(m);
+      ToneOutputs outputs(o, nullptr, &host.failure());
+      Services s(host);
+      outputs.AttachTo(s.tone);
+      exit_code = RunMachine(s, [](Services& s) {
+        s.console.PrintLine(Cp437("una riga"));
+        for (int i = 0; i < 20; ++i) s.tone.PlayTone(static_cast<int16_t>(440 + 10 * i), 2);
+        s.console.PrintLine(Cp437("e un'altra"));
+      });
+      line = host.failure().line();
+    }
+    EXPECT_EQ(exit_code, 2) << c.what;
+    EXPECT_NE(line.find(std::strerror(c.error)), std::string::npos) << c.what << ": " << line;
+    EXPECT_TRUE(line.rfind(dir.path().string(), 0) == 0) << c.what << ": " << line;
+    for (const char* name : names) {
+      EXPECT_EQ(ReadFile(dir / name), std::string("old ") + name) << c.what << ", " << name;
+    }
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path();
+    }
+  }
+}
+
+TEST(OutputFailures, MemoryRunningOutIsOneLineAndExitTwoAndAbandonsTheOutputs) {
+  test::TempDir dir;
+  WriteFile(dir / "t.txt", "old t.txt");
+  ToneOutputOptions o;
+  o.tone_log_file = (dir / "tones.csv").string();
+  MachineOptions m;
+  m.transcript_file = (dir / "t.txt").string();
+  HeadlessHost host(m);
+  ToneOutputs outputs(o, nullptr, &host.failure());
+  Services s(host);
+  outputs.AttachTo(s.tone);
+  const int exit_code = RunMachine(s, [](Services& s) {
+    s.console.PrintLine(Cp437("una riga"));
+    s.tone.PlayTone(440, 2);
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(exit_code, 2);
+  EXPECT_EQ(host.failure().line(), "out of memory");
+  EXPECT_EQ(ReadFile(dir / "t.txt"), "old t.txt");
+  EXPECT_FALSE(fs::exists(dir / "tones.csv"));
+}
+
+TEST(OutputFailures, ASuccessfulRunReplacesEachOutputWholeAndKeepsItsPermissions) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const fs::path old_dir = dir / "old";
+  const fs::path new_dir = dir / "new";
+  fs::create_directories(new_dir);
+  fs::create_directories(old_dir);
+  for (const Output& o : kOutputs) {
+    if (!IsFolder(o)) {
+      PutOld(old_dir / o.name, o);
+      fs::permissions(old_dir / o.name, fs::perms(0640));
+    }
+  }
+  fs::create_directories(old_dir / "shots");
+  const auto replaced =
+      test::RunLuminota(Arguments(old_dir, kOutputs[0], old_dir / "out.wav"), dir.path());
+  ASSERT_EQ(replaced.exit_code, 0) << replaced.stderr_text;
+  fs::remove(dir / "LUMINOTA.TON");
+  const auto fresh =
+      test::RunLuminota(Arguments(new_dir, kOutputs[0], new_dir / "out.wav"), dir.path());
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.stderr_text;
+  for (const Output& o : kOutputs) {
+    if (IsFolder(o)) continue;
+    EXPECT_EQ(ReadFile(old_dir / o.name), ReadFile(new_dir / o.name)) << o.option;
+    EXPECT_EQ(fs::status(old_dir / o.name).permissions(), fs::perms(0640)) << o.option;
+  }
+}
+
+}  // namespace
+}  // namespace lum

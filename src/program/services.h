@@ -17,7 +17,7 @@ namespace lum {
 // How this machine is set up: plain values, fixed for the run.
 struct MachineSetup {
   std::filesystem::path drive_root = std::filesystem::current_path();
-  AdapterProfile adapter;  // a VGA unless said
+  AdapterProfile adapter{};  // a VGA unless said
 };
 
 struct Services {

@@ -3,13 +3,14 @@
 // callback puts samples in without waiting, a writer takes them out.
 #include <atomic>
 #include <cstdint>
-#include <vector>
+
+#include "host/single_producer_ring.h"
 
 namespace lum {
 
 class SampleTap {
  public:
-  explicit SampleTap(size_t capacity = 1 << 18) : ring_(capacity + 1) {}
+  explicit SampleTap(size_t capacity = 1 << 18) : ring_(capacity) {}
 
   // The callback's side; what does not fit is counted as lost.
   void Put(const float* samples, size_t count);
@@ -21,9 +22,7 @@ class SampleTap {
   uint64_t offered() const { return offered_.load(std::memory_order_acquire); }
 
  private:
-  std::vector<float> ring_;
-  std::atomic<size_t> head_{0};
-  std::atomic<size_t> tail_{0};
+  SingleProducerRing<float> ring_;
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> offered_{0};
 };

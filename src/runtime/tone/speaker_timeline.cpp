@@ -2,17 +2,10 @@
 
 namespace lum {
 
-SpeakerTimeline::SpeakerTimeline(size_t capacity) : ring_(capacity + 1) {}
+SpeakerTimeline::SpeakerTimeline(size_t capacity) : ring_(capacity) {}
 
 void SpeakerTimeline::OnSpeaker(const SpeakerEvent& event) {
-  const size_t head = head_.load(std::memory_order_relaxed);
-  const size_t next = (head + 1) % ring_.size();
-  if (next == tail_.load(std::memory_order_acquire)) {
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    return;
-  }
-  ring_[head] = event;
-  head_.store(next, std::memory_order_release);
+  if (ring_.Put(&event, 1) == 0) dropped_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SpeakerTimeline::OnEnd(uint64_t tick) {

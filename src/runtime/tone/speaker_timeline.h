@@ -4,8 +4,8 @@
 // producer at a time, one consumer; the consumer never waits.
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
+#include "host/single_producer_ring.h"
 #include "runtime/tone/speaker_event.h"
 
 namespace lum {
@@ -26,20 +26,16 @@ class SpeakerTimeline : public SpeakerSink {
   // event can still come.
   template <class Each>
   uint64_t Drain(Each&& each) {
+    // The time known is read first: every event before it is in the ring.
     const uint64_t known = known_.load(std::memory_order_acquire);
-    const size_t head = head_.load(std::memory_order_acquire);
-    size_t tail = tail_.load(std::memory_order_relaxed);
-    for (; tail != head; tail = (tail + 1) % ring_.size()) each(ring_[tail]);
-    tail_.store(tail, std::memory_order_release);
+    ring_.TakeEach(SIZE_MAX, each);
     return known;
   }
 
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
  private:
-  std::vector<SpeakerEvent> ring_;
-  std::atomic<size_t> head_{0};  // next slot the producer writes
-  std::atomic<size_t> tail_{0};  // next slot the consumer reads
+  SingleProducerRing<SpeakerEvent> ring_;
   std::atomic<uint64_t> known_{0};
   std::atomic<uint64_t> dropped_{0};
 };

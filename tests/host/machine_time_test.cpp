@@ -14,7 +14,9 @@ TEST(MachineTime, FramesAndTicksMeetAtTheirEdges) {
       const uint64_t first = FirstFrameOfTick(tick, rate);
       // The frame before the tick's first frame belongs to an earlier tick;
       // the first frame itself lies in this tick or (at low rates) a later one.
-      if (first > 0) ASSERT_LT(TickAtFrame(first - 1, rate), tick);
+      if (first > 0) {
+        ASSERT_LT(TickAtFrame(first - 1, rate), tick);
+      }
       ASSERT_GE(TickAtFrame(first, rate) + 1, tick + 1);
       ASSERT_LE(FrameAtClock(ClocksOfTick(tick), rate), first);
     }

@@ -14,6 +14,7 @@ forbid() {  # forbid FOLDER PATTERN: no file under FOLDER includes PATTERN
     bad=1
   fi
 }
+forbid src/base 'host/|drive/|runtime/|picture/|program/|app/'
 forbid src/host 'runtime/|picture/|program/|app/'
 forbid src/runtime 'picture/|program/|app/|host/sdl/|host/headless/'
 forbid src/picture 'program/|app/|host/sdl/|host/headless/'

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "program/program.h"
 #include "runtime/errors/messages.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/cp437.h"
 #include "drive/file_io.h"
-#include "host/cp437.h"
 
 namespace lum {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace lum {
 

@@ -1,6 +1,6 @@
 #include "host/console_outputs.h"
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace lum {
 namespace {

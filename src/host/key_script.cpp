@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 
 namespace lum {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "picture/memory_space.h"
 
 namespace lum {

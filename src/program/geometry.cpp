@@ -1,6 +1,6 @@
 #include "program/geometry.h"
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace lum {
 namespace {

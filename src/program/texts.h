@@ -1,6 +1,6 @@
 #pragma once
 // The program's fixed lines.
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace lum {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/display/font.h"
 #include "runtime/display/frame_png.h"
 #include "sheet/glyph_sheet.h"

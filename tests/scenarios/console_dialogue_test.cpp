@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "program/texts.h"
 #include "support/test_support.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "bdf_font.h"
 #include "drawn_glyphs.h"
-#include "host/cp437.h"
 #include "psf_font.h"
 #include "small_glyphs.h"
 

@@ -1,6 +1,6 @@
 #include "host/sdl/key_translation.h"
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace lum {
 

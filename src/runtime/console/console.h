@@ -9,7 +9,7 @@
 // entry goes to it once, as it stands when Enter or the break key ends it.
 #include <cstdint>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 #include "runtime/console/number_entry.h"
 #include "runtime/display/display.h"

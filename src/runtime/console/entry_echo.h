@@ -5,7 +5,7 @@
 // and keeps the cursor block on the editing position.
 #include <cstddef>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/display/display.h"
 

@@ -4,7 +4,7 @@
 // redraws whatever changed.
 #include <cstddef>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/console/entry_keys.h"
 
 namespace lum {

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a number from a finished line entry.
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/errors/error_number.h"
 #include "runtime/numeric/real.h"
 

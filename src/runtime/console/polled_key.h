@@ -2,7 +2,7 @@
 // What a poll of the keyboard makes of one buffered key: one byte for an
 // ordinary key, 0 and the scan code for the special keys the program may
 // see, nothing for the keys that are taken out and dropped.
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "host/key.h"
 
 namespace lum {

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a text from a finished line entry.
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/console/number_entry.h"
 
 namespace lum {

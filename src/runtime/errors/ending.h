@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 #include "runtime/errors/trap.h"
 

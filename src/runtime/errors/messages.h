@@ -2,7 +2,7 @@
 // The message table: every text the run-time services show, in CP437.
 #include <string_view>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 #include "runtime/errors/error_number.h"
 
 namespace lum {

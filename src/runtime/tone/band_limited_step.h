@@ -10,7 +10,8 @@ namespace lum {
 
 class BandLimitedStep {
  public:
-  static constexpr int kHalfWidth = 32;    // samples on each side of the edge
+  static constexpr int kHalfWidth = 32;  // samples on each side of the edge
+  static constexpr int kTaps = 2 * kHalfWidth;
   static constexpr int kPhases = 1024;     // table points per sample
   static constexpr double kCutoff = 0.44;  // cycles per sample
   static constexpr double kBeta = 12.0;    // the Kaiser window's shape
@@ -18,23 +19,20 @@ class BandLimitedStep {
   // Built once, on first use; read-only after.
   static const BandLimitedStep& Get();
 
-  // The step's value x samples after the edge: 0 up to -kHalfWidth, 1 from
-  // kHalfWidth on, linearly interpolated between table points.
-  double operator()(double x) const {
-    if (x <= -kHalfWidth) return 0;
-    if (x >= kHalfWidth) return 1;
-    const double u = (x + kHalfWidth) * kPhases;
-    const int i = static_cast<int>(u);
-    const double f = u - i;
-    return table_[i] + f * (table_[i + 1] - table_[i]);
-  }
+  // An edge `fraction` (0 <= fraction < 1) of a sample after sample e:
+  // adds delta × the step at samples e - kHalfWidth + 1 + m into out[m]
+  // for m from 0 to kTaps - 1. The last one is delta itself when fraction
+  // is 0; from the sample after it the step is wholly delta.
+  void Add(double* out, double fraction, double delta) const;
 
   // The low-pass itself (the step's derivative), for checks.
   static double Impulse(double x);
 
  private:
   BandLimitedStep();
-  std::vector<double> table_;  // at x = -kHalfWidth + i / kPhases
+  // Phase p, tap m: the step at m + 1 - kHalfWidth - (1 - p / kPhases),
+  // the phases of one tap side by side in the order the taps are added.
+  std::vector<double> phases_;  // (kPhases + 2) rows of kTaps
 };
 
 }  // namespace lum

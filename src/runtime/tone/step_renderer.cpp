@@ -1,40 +1,77 @@
 #include "runtime/tone/step_renderer.h"
 
+#include <algorithm>
+
 #include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/speaker_model.h"
 
 namespace lum {
 namespace {
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
+constexpr int kTaps = BandLimitedStep::kTaps;
+}  // namespace
+
+double* StepRenderer::Window(uint64_t end) {
+  const size_t need = static_cast<size_t>(end - next_);
+  if (head_ + need > pending_.size()) {
+    // Move what is pending to the front; grow only when that is not room.
+    std::copy(pending_.begin() + head_, pending_.begin() + used_, pending_.begin());
+    std::fill(pending_.begin() + (used_ - head_), pending_.begin() + used_, 0.0);
+    used_ -= head_;
+    head_ = 0;
+    if (need > pending_.size()) pending_.resize(std::max(need, 2 * pending_.size() + 4096), 0.0);
+  }
+  used_ = std::max(used_, head_ + need);
+  return &pending_[head_];
 }
 
 void StepRenderer::AddStep(uint64_t clock, double level) {
   const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
   const uint64_t sample = static_cast<uint64_t>(scaled / kInputHz);
   const double fraction = static_cast<double>(static_cast<uint64_t>(scaled % kInputHz)) / kInputHz;
-  steps_.push_back({sample, fraction, level - last_level_, level});
+  const double delta = level - last_level_;
   last_level_ = level;
-}
-
-double StepRenderer::Sample(uint64_t n) {
-  const BandLimitedStep& step = BandLimitedStep::Get();
-  // Steps a whole half-width behind are fully in the level.
-  while (!steps_.empty() &&
-         n >= steps_.front().sample + kHalf + (steps_.front().fraction > 0 ? 1 : 0)) {
-    level_ = steps_.front().level;
-    steps_.pop_front();
+  // The window is the kTaps samples before `end`; the level holds from
+  // `end` on.
+  const uint64_t end = sample + kHalf + 1;
+  levels_.push_back({end, level});
+  if (end <= next_) return;
+  if (end >= next_ + kTaps) {
+    BandLimitedStep::Get().Add(Window(end) + (end - kTaps - next_), fraction, delta);
+  } else {
+    // Part of the window is already played (or before sample 0): only the
+    // rest is drawn.
+    double taps[kTaps] = {};
+    BandLimitedStep::Get().Add(taps, fraction, delta);
+    double* out = Window(end);
+    const auto skip = static_cast<size_t>(kTaps - (end - next_));
+    for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[m];
   }
-  double value = level_;
-  for (const Step& s : steps_) {
-    if (s.sample >= n + kHalf) break;
-    const double x = static_cast<double>(static_cast<int64_t>(n - s.sample)) - s.fraction;
-    value += s.delta * step(x);
-  }
-  return value;
 }
 
 void StepRenderer::Render(float* out, int frames, float gain) {
-  for (int i = 0; i < frames; ++i) out[i] = static_cast<float>(gain * Sample(next_++));
+  if (frames <= 0) return;
+  const uint64_t end = next_ + static_cast<uint64_t>(frames);
+  double* pending = Window(end);
+  int i = 0;
+  while (next_ < end) {
+    while (!levels_.empty() && levels_.front().sample <= next_) {
+      level_ = levels_.front().level;
+      levels_.pop_front();
+    }
+    // Up to the next change of level, the level plus what is pending.
+    const uint64_t stop = levels_.empty() ? end : std::min(end, levels_.front().sample);
+    const int span = static_cast<int>(stop - next_);
+    const double level = level_;
+    for (int k = 0; k < span; ++k) {
+      out[i + k] = static_cast<float>(gain * (level + pending[i + k]));
+      pending[i + k] = 0;
+    }
+    i += span;
+    next_ = stop;
+  }
+  head_ += static_cast<size_t>(frames);
+  if (head_ >= used_) head_ = used_ = 0;
 }
 
 uint64_t StepRenderer::FinalSamplesBefore(uint64_t clock) const {

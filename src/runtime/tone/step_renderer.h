@@ -3,8 +3,15 @@
 // lies at clock n × 1,193,182 / rate; its value depends only on the steps
 // within kHalfWidth samples of it, so any split into blocks gives the same
 // samples.
+//
+// Each step is drawn once, when it comes: its band-limited window is added
+// into a buffer of the samples to come, and from the sample after the
+// window on the step is part of the level. A sample is then the level plus
+// what the buffer holds for it.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace lum {
 
@@ -27,17 +34,19 @@ class StepRenderer {
   uint32_t sample_rate() const { return rate_; }
 
  private:
-  struct Step {
-    uint64_t sample;  // whole part of the position
-    double fraction;  // 0 <= fraction < 1
-    double delta;
-    double level;  // after the step
+  struct LevelFrom {
+    uint64_t sample;  // the first sample past the step's window
+    double level;
   };
-  double Sample(uint64_t n);
+  // The window of samples [next_, end) is in the buffer.
+  double* Window(uint64_t end);
 
   uint32_t rate_;
-  std::deque<Step> steps_;
-  double level_ = 0;  // after every step dropped
+  std::vector<double> pending_;  // pending_[head_ + i] belongs to sample next_ + i
+  size_t head_ = 0;
+  size_t used_ = 0;  // past the last slot written; zero from here on
+  std::deque<LevelFrom> levels_;
+  double level_ = 0;  // of every step whose window has passed
   double last_level_ = 0;
   uint64_t next_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "runtime/tone/wav_writer.h"
 
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+#include "runtime/tone/pcm16.h"
 
 namespace lum {
 namespace {
@@ -13,13 +15,6 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 void Put(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-int16_t ToPcm16(float v) {
-  const float scaled = std::nearbyint(v * 32767.0f);
-  if (scaled > 32767.0f) return 32767;
-  if (scaled < -32768.0f) return -32768;
-  return static_cast<int16_t>(scaled);
 }
 
 }  // namespace
@@ -72,9 +67,11 @@ void WavWriter::Write(const float* samples, size_t count) {
   if (float_) {
     std::fwrite(samples, sizeof(float), count, file_);
   } else {
-    std::vector<int16_t> pcm(count);
-    for (size_t i = 0; i < count; ++i) pcm[i] = ToPcm16(samples[i]);
-    std::fwrite(pcm.data(), sizeof(int16_t), count, file_);
+    for (size_t done = 0; done < count; done += pcm_.size()) {
+      const size_t n = std::min(pcm_.size(), count - done);
+      ToPcm16(samples + done, n, pcm_.data());
+      std::fwrite(pcm_.data(), sizeof(int16_t), n, file_);
+    }
   }
   samples_ += count;
 }

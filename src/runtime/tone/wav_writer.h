@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace lum {
 
@@ -30,6 +31,7 @@ class WavWriter {
   uint32_t rate_;
   bool float_;
   uint64_t samples_ = 0;
+  std::vector<int16_t> pcm_ = std::vector<int16_t>(4096);  // 16-bit samples on their way
 };
 
 }  // namespace lum

@@ -1,53 +1,117 @@
 #include "runtime/tone/band_limited_step.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "runtime/tone/bessel.h"
 
 namespace lum {
+namespace {
+
+constexpr int kHalf = BandLimitedStep::kHalfWidth;
+constexpr int kTaps = BandLimitedStep::kTaps;
+constexpr int kPhases = BandLimitedStep::kPhases;
+// Each edge is added in whole aligned blocks of 8 samples, so that the
+// next edge (a few samples on) reads back exactly what this one wrote.
+constexpr int kBlock = BandLimitedStep::kPadding;
+constexpr int kSpan = kTaps + kBlock;      // samples added per edge
+constexpr int kLine = kTaps + 2 * kBlock;  // a row: kBlock zeros, the taps, kBlock zeros
+constexpr int kRow = 4 * kLine;            // one phase's coefficients
+
+double Impulse(const KaiserWindow& window, double x) {
+  const double a = 2 * BandLimitedStep::kCutoff * x * std::numbers::pi;
+  const double sinc = a == 0 ? 1 : std::sin(a) / a;
+  return 2 * BandLimitedStep::kCutoff * sinc * window(x / kHalf);
+}
+
+// out[m] += d0 c[m] + d1 c[kLine + m] + ... for kSpan samples from a
+// 64-byte boundary: the hot loop of a render. Built for wider vectors too
+// where the processor has them; the sums are the same in every build (the
+// file is compiled without fused multiply-add).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
+void AddCubics(double* aligned_out, const double* c, double d0, double d1, double d2, double d3) {
+  double* out = static_cast<double*>(__builtin_assume_aligned(aligned_out, 64));
+  for (int m = 0; m < kSpan; ++m) {
+    out[m] += (d0 * c[m] + d1 * c[kLine + m]) + (d2 * c[2 * kLine + m] + d3 * c[3 * kLine + m]);
+  }
+}
+
+}  // namespace
 
 double BandLimitedStep::Impulse(double x) {
-  const double u = x / kHalfWidth;
-  if (u <= -1 || u >= 1) return 0;
-  const double a = 2 * kCutoff * x * std::numbers::pi;
-  const double sinc = a == 0 ? 1 : std::sin(a) / a;
-  const double window = BesselI0(kBeta * std::sqrt(1 - u * u)) / BesselI0(kBeta);
-  return 2 * kCutoff * sinc * window;
+  if (x <= -kHalf || x >= kHalf) return 0;
+  return lum::Impulse(KaiserWindow(kBeta), x);
 }
 
 BandLimitedStep::BandLimitedStep() {
-  // Simpson's rule over two half-steps per table point, then scaled so the
-  // step ends at exactly 1.
-  const int points = kTaps * kPhases;
-  const double h = 1.0 / kPhases;
-  std::vector<double> table(points + 1, 0.0);
+  // The step's values and slopes at every table point x_i = -kHalf + i / kPhases:
+  // the left half by Gauss-Legendre quadrature (4 points an interval, exact
+  // to double precision here), the right half by symmetry, all scaled so
+  // the step ends at exactly 1.
+  const KaiserWindow window(kBeta);
+  constexpr int kPoints = kTaps * kPhases;  // intervals
+  constexpr double h = 1.0 / kPhases;
+  const double nodes[2] = {0.3399810435848563, 0.8611363115940526};
+  const double weights[2] = {0.6521451548625461, 0.3478548451374538};
+  std::vector<double> value(kPoints + 1), slope(kPoints + 1);
   double sum = 0;
-  for (int i = 0; i < points; ++i) {
-    const double x = -kHalfWidth + i * h;
-    sum += h / 6 * (Impulse(x) + 4 * Impulse(x + h / 2) + Impulse(x + h));
-    table[i + 1] = sum;
+  for (int i = 0; i < kPoints / 2; ++i) {
+    const double mid = -kHalf + (i + 0.5) * h;
+    double part = 0;
+    for (int k = 0; k < 2; ++k) {
+      part += weights[k] * (lum::Impulse(window, mid - nodes[k] * h / 2) +
+                            lum::Impulse(window, mid + nodes[k] * h / 2));
+    }
+    sum += part * h / 2;
+    value[i + 1] = sum;
+    slope[i] = lum::Impulse(window, -kHalf + i * h);
   }
-  for (double& v : table) v /= sum;
-  // Row p holds the points m × kPhases + p; the row after the last is only
-  // ever weighted by 0 and is past the end for the last tap.
-  phases_.assign((kPhases + 2) * kTaps, 1.0);
-  for (int p = 0; p <= kPhases + 1; ++p) {
+  slope[kPoints / 2] = lum::Impulse(window, 0);
+  const double total = 2 * sum;
+  for (int i = 0; i <= kPoints / 2; ++i) {
+    value[i] /= total;
+    slope[i] /= total;
+  }
+  value[kPoints / 2] = 0.5;
+  for (int i = kPoints / 2 + 1; i <= kPoints; ++i) {
+    value[i] = 1 - value[kPoints - i];
+    slope[i] = slope[kPoints - i];
+  }
+  value[0] = slope[0] = slope[kPoints] = 0;
+  value[kPoints] = 1;
+
+  // Hermite cubics between neighbouring points; the last phase (an edge on
+  // a whole sample) is the point alone.
+  cubics_.assign((kPhases + 1) * kRow, 0.0);
+  for (int p = 0; p <= kPhases; ++p) {
+    double* c = &cubics_[p * kRow + kBlock];
     for (int m = 0; m < kTaps; ++m) {
       const int i = m * kPhases + p;
-      if (i <= points) phases_[p * kTaps + m] = table[i];
+      const double v0 = value[i];
+      c[m] = v0;
+      if (p == kPhases) continue;
+      const double v1 = value[i + 1], s0 = slope[i] * h, s1 = slope[i + 1] * h;
+      c[kLine + m] = s0;
+      c[2 * kLine + m] = 3 * (v1 - v0) - 2 * s0 - s1;
+      c[3 * kLine + m] = 2 * (v0 - v1) + s0 + s1;
     }
   }
 }
 
 void BandLimitedStep::Add(double* out, double fraction, double delta) const {
-  // Tap m lies m + 1 - fraction samples after the table's start.
+  // Tap m lies m - kHalf + (1 - fraction) samples after the table's start.
   const double u = (1 - fraction) * kPhases;
   const int p = static_cast<int>(u);
   const double w = u - p;
-  const double* a = &phases_[p * kTaps];
-  const double* b = a + kTaps;
-  for (int m = 0; m < kTaps; ++m) out[m] += delta * (a[m] + w * (b[m] - a[m]));
+  const double w2 = w * w;
+  // From the 64-byte boundary at or before out[0]; the rows' zeros fall on
+  // the samples around the window.
+  const auto skip = static_cast<int>(reinterpret_cast<uintptr_t>(out) / sizeof(double) % kBlock);
+  AddCubics(out - skip, &cubics_[p * kRow + kBlock - skip], delta, delta * w, delta * w2,
+            delta * w2 * w);
 }
 
 const BandLimitedStep& BandLimitedStep::Get() {

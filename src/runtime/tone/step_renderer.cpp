@@ -9,26 +9,38 @@ namespace lum {
 namespace {
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
 constexpr int kTaps = BandLimitedStep::kTaps;
+constexpr size_t kPad = BandLimitedStep::kPadding;
 }  // namespace
 
+// The buffer: kPad zeros, the samples from next_ on at head_, kPad zeros.
 double* StepRenderer::Window(uint64_t end) {
   const size_t need = static_cast<size_t>(end - next_);
-  if (head_ + need > pending_.size()) {
+  if (kPad + head_ + need + kPad > pending_.size()) {
     // Move what is pending to the front; grow only when that is not room.
-    std::copy(pending_.begin() + head_, pending_.begin() + used_, pending_.begin());
-    std::fill(pending_.begin() + (used_ - head_), pending_.begin() + used_, 0.0);
+    const auto start = pending_.begin() + kPad;
+    std::copy(start + head_, start + used_, start);
+    std::fill(start + (used_ - head_), start + used_, 0.0);
     used_ -= head_;
     head_ = 0;
-    if (need > pending_.size()) pending_.resize(std::max(need, 2 * pending_.size() + 4096), 0.0);
+    if (kPad + need + kPad > pending_.size()) {
+      pending_.resize(std::max(kPad + need + kPad, 2 * pending_.size() + 4096), 0.0);
+    }
   }
   used_ = std::max(used_, head_ + need);
-  return &pending_[head_];
+  return &pending_[kPad + head_];
 }
 
 void StepRenderer::AddStep(uint64_t clock, double level) {
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
-  const uint64_t sample = static_cast<uint64_t>(scaled / kInputHz);
-  const double fraction = static_cast<double>(static_cast<uint64_t>(scaled % kInputHz)) / kInputHz;
+  uint64_t sample, remainder;
+  if (clock <= UINT64_MAX / rate_) {  // the first 3,000 years at 192 kHz
+    sample = clock * rate_ / kInputHz;
+    remainder = clock * rate_ % kInputHz;
+  } else {
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
+    sample = static_cast<uint64_t>(scaled / kInputHz);
+    remainder = static_cast<uint64_t>(scaled % kInputHz);
+  }
+  const double fraction = static_cast<double>(remainder) / kInputHz;
   const double delta = level - last_level_;
   last_level_ = level;
   // The window is the kTaps samples before `end`; the level holds from
@@ -41,11 +53,11 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
   } else {
     // Part of the window is already played (or before sample 0): only the
     // rest is drawn.
-    double taps[kTaps] = {};
-    BandLimitedStep::Get().Add(taps, fraction, delta);
+    double taps[kPad + kTaps + kPad] = {};
+    BandLimitedStep::Get().Add(taps + kPad, fraction, delta);
     double* out = Window(end);
     const auto skip = static_cast<size_t>(kTaps - (end - next_));
-    for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[m];
+    for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[kPad + m];
   }
 }
 

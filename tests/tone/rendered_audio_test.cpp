@@ -190,5 +190,67 @@ TEST(RenderedAudio, SpuriousComponentsStayOneHundredFiftyDecibelsDown) {
   }
 }
 
+// 16-bit output: plainly rounded, the rounding error follows the tone and
+// shows as spurs; with dither it is a steady noise far below them. The
+// measurement is long (2^20 samples) so that the noise spreads thin enough
+// in each bin for a spur of -120 dBc to stand out.
+TEST(RenderedAudio, DitheredSixteenBitsHaveNoSpurAboveMinus120Decibels) {
+  const int16_t frequencies[] = {37, 440, 2381, 8000, 11931, 16571, 19886};
+  const size_t n = 1 << 20;
+  for (const uint32_t rate : kRates) {
+    double worst_rounded = 1000;
+    for (const int16_t frequency : frequencies) {
+      // At 44.1 kHz 19.9 kHz is in the filter's slope, 9.8 dB down: the
+      // dither noise is no lower, so it comes 9.8 dB closer to the tone.
+      if (rate == 44100 && frequency > 19000) continue;
+      SCOPED_TRACE(testing::Message() << rate << " Hz, tone " << frequency);
+      for (const auto kind : {test::WavKind::kDithered16, test::WavKind::kRounded16}) {
+        const Rendered r = RenderTones({{frequency, 440}}, rate, 10, kind);
+        const size_t from = SampleOfTick(r.count_ticks[0], rate) + 4000;
+        ASSERT_LT(from + n, SampleOfTick(r.end_tick, rate));
+        const auto floor =
+            MeasureAliasFloor(&r.wav.samples[from], n, rate, 1'193'182.0 / r.divisors[0]);
+        if (kind == test::WavKind::kDithered16) {
+          EXPECT_GE(floor.spur_dbc, 120) << "at " << floor.spur_hz << " Hz";
+        } else {
+          worst_rounded = std::min(worst_rounded, floor.spur_dbc);
+        }
+      }
+    }
+    // The measurement does see the spurs of plain rounding.
+    EXPECT_LT(worst_rounded, 120) << rate;
+  }
+}
+
+TEST(RenderedAudio, SixteenBitsAreTheFloatSamplesRoundedOrDithered) {
+  const std::vector<PlayedTone> tones = {{440, 5}, {8000, 5}, {32767, 3}};
+  const auto exact = RenderTones(tones, 48000).wav.samples;
+  const auto rounded = RenderTones(tones, 48000, 10, test::WavKind::kRounded16).wav.samples;
+  const auto dithered = RenderTones(tones, 48000, 10, test::WavKind::kDithered16).wav.samples;
+  ASSERT_EQ(rounded.size(), exact.size());
+  ASSERT_EQ(dithered.size(), exact.size());
+  size_t differ = 0;
+  for (size_t n = 0; n < exact.size(); ++n) {
+    const float v = exact[n] * 32767.0f;  // as the writer scales
+    ASSERT_EQ(rounded[n] * 32768, std::nearbyint(v)) << n;
+    ASSERT_LE(std::fabs(dithered[n] * 32768 - v), 1.5) << n;
+    if (dithered[n] != rounded[n]) ++differ;
+  }
+  EXPECT_GT(differ, exact.size() / 10);
+}
+
+TEST(RenderedAudio, DitheredRestsAreExactZeroAndRerunsEqual) {
+  const std::vector<PlayedTone> tones = {{440, 2}, {32767, 5}, {1000, 2}};
+  const Rendered r = RenderTones(tones, 48000, 10, test::WavKind::kDithered16);
+  const size_t from = SampleOfTick(r.count_ticks[1], 48000) + 2 * kHalf + 60;
+  const size_t to = SampleOfTick(r.count_ticks[2], 48000) - kHalf;
+  ASSERT_GT(to, from + 1000);
+  for (size_t n = from; n < to; ++n) ASSERT_EQ(r.wav.samples[n], 0.0f) << n;
+  // The tail after the speaker is off too.
+  for (size_t n = SampleOfTick(r.end_tick, 48000) + kHalf + 1; n < r.wav.samples.size(); ++n)
+    ASSERT_EQ(r.wav.samples[n], 0.0f) << n;
+  EXPECT_EQ(RenderTones(tones, 48000, 10, test::WavKind::kDithered16).wav.samples, r.wav.samples);
+}
+
 }  // namespace
 }  // namespace lum

@@ -12,8 +12,8 @@ constexpr uint64_t kNoEnd = ~uint64_t{0};
 }
 
 TapRecording::TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate,
-                           bool float_samples)
-    : tap_(tap), writer_(path, sample_rate, float_samples), rate_(sample_rate) {
+                           bool float_samples, bool dither)
+    : tap_(tap), writer_(path, sample_rate, float_samples, dither), rate_(sample_rate) {
   thread_ = std::thread([this] { Run(); });
 }
 

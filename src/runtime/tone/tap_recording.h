@@ -18,7 +18,8 @@ namespace lum {
 
 class TapRecording : public SpeakerSink {
  public:
-  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples);
+  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples,
+               bool dither = true);
   ~TapRecording() override;
 
   void OnSpeaker(const SpeakerEvent&) override {}

@@ -6,9 +6,11 @@ namespace lum {
 
 ToneOutputs::ToneOutputs(const ToneOutputOptions& o, SampleTap* window_tap) {
   if (!o.wav_file.empty() && window_tap) {
-    wav_ = std::make_unique<TapRecording>(*window_tap, o.wav_file, o.sample_rate, o.wav_float);
+    wav_ = std::make_unique<TapRecording>(*window_tap, o.wav_file, o.sample_rate, o.wav_float,
+                                          o.wav_dither);
   } else if (!o.wav_file.empty()) {
-    wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume);
+    wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume,
+                                          o.wav_dither);
   }
   if (!o.tone_log_file.empty()) log_ = std::make_unique<ToneLog>(o.tone_log_file);
   if (!o.midi_file.empty()) midi_ = std::make_unique<MidiWriter>(o.midi_file);

@@ -5,8 +5,10 @@
 namespace lum {
 
 WavRecording::WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples,
-                           float volume)
-    : synth_(sample_rate, volume), writer_(path, sample_rate, float_samples), block_(4096) {}
+                           float volume, bool dither)
+    : synth_(sample_rate, volume),
+      writer_(path, sample_rate, float_samples, dither),
+      block_(4096) {}
 
 void WavRecording::Emit(uint64_t frames) {
   while (frames > 0) {

@@ -12,7 +12,8 @@ namespace lum {
 
 class WavRecording : public SpeakerSink {
  public:
-  WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume);
+  WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume,
+               bool dither = true);
 
   void OnSpeaker(const SpeakerEvent& event) override { synth_.Apply(event); }
   void OnTick(uint64_t tick) override;

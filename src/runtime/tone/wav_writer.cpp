@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "runtime/tone/pcm16.h"
-
 namespace lum {
 namespace {
 
@@ -19,8 +17,8 @@ void Put(std::vector<uint8_t>& out, const char* tag) {
 
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples)
-    : rate_(sample_rate), float_(float_samples) {
+WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples, bool dither)
+    : rate_(sample_rate), float_(float_samples), dither_(dither) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) throw std::runtime_error("cannot write the WAV file " + path);
   WriteHeader();
@@ -69,7 +67,11 @@ void WavWriter::Write(const float* samples, size_t count) {
   } else {
     for (size_t done = 0; done < count; done += pcm_.size()) {
       const size_t n = std::min(pcm_.size(), count - done);
-      ToPcm16(samples + done, n, pcm_.data());
+      if (dither_) {
+        dithered_.Convert(samples + done, n, pcm_.data());
+      } else {
+        ToPcm16(samples + done, n, pcm_.data());
+      }
       std::fwrite(pcm_.data(), sizeof(int16_t), n, file_);
     }
   }

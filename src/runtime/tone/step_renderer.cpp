@@ -20,11 +20,14 @@ double* StepRenderer::Window(uint64_t end) {
     const auto start = pending_.begin() + kPad;
     std::copy(start + head_, start + used_, start);
     std::fill(start + (used_ - head_), start + used_, 0.0);
+    std::copy(levels_.begin() + kPad + head_, levels_.begin() + kPad + used_,
+              levels_.begin() + kPad);
     used_ -= head_;
     head_ = 0;
     if (kPad + need + kPad > pending_.size()) {
       pending_.resize(std::max(kPad + need + kPad, 2 * pending_.size() + 4096), 0.0);
     }
+    levels_.resize(pending_.size());
   }
   used_ = std::max(used_, head_ + need);
   return &pending_[kPad + head_];
@@ -41,47 +44,45 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
     remainder = static_cast<uint64_t>(scaled % kInputHz);
   }
   const double fraction = static_cast<double>(remainder) / kInputHz;
-  const double delta = level - last_level_;
-  last_level_ = level;
-  // The window is the kTaps samples before `end`; the level holds from
-  // `end` on.
-  const uint64_t end = sample + kHalf + 1;
-  levels_.push_back({end, level});
-  if (end <= next_) return;
+  const double delta = level - level_;
+  // The window is the kTaps samples before `end`; the new level holds from
+  // `end` on, the old one up to it. A step late for its window takes effect
+  // at the first sample still to come.
+  const uint64_t end = std::max(sample + kHalf + 1, next_);
+  double* out = Window(end);
+  FillLevel(end);
+  level_ = level;
   if (end >= next_ + kTaps) {
-    BandLimitedStep::Get().Add(Window(end) + (end - kTaps - next_), fraction, delta);
-  } else {
+    if (!step_) step_ = &BandLimitedStep::Get();
+    step_->Add(out + (end - kTaps - next_), fraction, delta);
+  } else if (end > next_) {
     // Part of the window is already played (or before sample 0): only the
     // rest is drawn.
     double taps[kPad + kTaps + kPad] = {};
     BandLimitedStep::Get().Add(taps + kPad, fraction, delta);
-    double* out = Window(end);
     const auto skip = static_cast<size_t>(kTaps - (end - next_));
     for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[kPad + m];
   }
+}
+
+// The level of the samples from `filled_` to `end` (in the buffer).
+void StepRenderer::FillLevel(uint64_t end) {
+  double* level = &levels_[kPad + head_];
+  for (uint64_t n = filled_; n < end; ++n) level[n - next_] = level_;
+  filled_ = std::max(filled_, end);
 }
 
 void StepRenderer::Render(float* out, int frames, float gain) {
   if (frames <= 0) return;
   const uint64_t end = next_ + static_cast<uint64_t>(frames);
   double* pending = Window(end);
-  int i = 0;
-  while (next_ < end) {
-    while (!levels_.empty() && levels_.front().sample <= next_) {
-      level_ = levels_.front().level;
-      levels_.pop_front();
-    }
-    // Up to the next change of level, the level plus what is pending.
-    const uint64_t stop = levels_.empty() ? end : std::min(end, levels_.front().sample);
-    const int span = static_cast<int>(stop - next_);
-    const double level = level_;
-    for (int k = 0; k < span; ++k) {
-      out[i + k] = static_cast<float>(gain * (level + pending[i + k]));
-      pending[i + k] = 0;
-    }
-    i += span;
-    next_ = stop;
+  FillLevel(end);
+  const double* level = &levels_[kPad + head_];
+  for (int i = 0; i < frames; ++i) {
+    out[i] = static_cast<float>(gain * (level[i] + pending[i]));
+    pending[i] = 0;
   }
+  next_ = end;
   head_ += static_cast<size_t>(frames);
   if (head_ >= used_) head_ = used_ = 0;
 }

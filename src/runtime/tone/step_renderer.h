@@ -6,14 +6,15 @@
 //
 // Each step is drawn once, when it comes: its band-limited window is added
 // into a buffer of the samples to come, and from the sample after the
-// window on the step is part of the level. A sample is then the level plus
-// what the buffer holds for it.
+// window on its level is. A sample is then its level plus what the buffer
+// holds for it.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace lum {
+
+class BandLimitedStep;
 
 class StepRenderer {
  public:
@@ -34,20 +35,18 @@ class StepRenderer {
   uint32_t sample_rate() const { return rate_; }
 
  private:
-  struct LevelFrom {
-    uint64_t sample;  // the first sample past the step's window
-    double level;
-  };
   // The window of samples [next_, end) is in the buffer.
   double* Window(uint64_t end);
+  void FillLevel(uint64_t end);
 
   uint32_t rate_;
-  std::vector<double> pending_;  // pending_[head_ + i] belongs to sample next_ + i
+  const BandLimitedStep* step_ = nullptr;  // the table, once a step has come
+  std::vector<double> pending_;            // pending_[kPadding + head_ + i] is sample next_ + i
+  std::vector<double> levels_;             // the level of each of those samples
   size_t head_ = 0;
-  size_t used_ = 0;  // past the last slot written; zero from here on
-  std::deque<LevelFrom> levels_;
-  double level_ = 0;  // of every step whose window has passed
-  double last_level_ = 0;
+  size_t used_ = 0;      // past the last slot written; zero from here on
+  uint64_t filled_ = 0;  // the samples before it hold their level
+  double level_ = 0;     // of the last step
   uint64_t next_ = 0;
 };
 

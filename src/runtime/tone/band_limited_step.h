@@ -37,10 +37,11 @@ class BandLimitedStep {
  private:
   BandLimitedStep();
   // For phase p (0..kPhases) and tap m, the cubic in w (0 <= w < 1) of the
-  // step at m - kHalfWidth + (p + w) / kPhases: four rows of coefficients
-  // (w^0 to w^3, the taps between zeros) per phase, one phase after the
-  // other.
-  std::vector<double> cubics_;
+  // step at m - kHalfWidth + (p + w) / kPhases: per phase a row of values
+  // (the taps between zeros), and three rows of the small coefficients of
+  // w, w² and w³.
+  std::vector<double> values_;
+  std::vector<float> smalls_;
 };
 
 }  // namespace lum

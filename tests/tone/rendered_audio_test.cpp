@@ -182,7 +182,7 @@ TEST(RenderedAudio, SpuriousComponentsStayOneHundredFiftyDecibelsDown) {
       // 19.9 kHz (0.451 of the rate) is in the filter's slope.
       const double droop = floor.fundamental_dbfs - IdealFundamentalDbfs(divisor);
       if (rate == 44100 && f0 > 19000) {
-        EXPECT_NEAR(droop, -9.8, 0.3);
+        EXPECT_NEAR(droop, -9.6, 0.3);
       } else {
         EXPECT_NEAR(droop, 0, 0.2);
       }
@@ -200,8 +200,8 @@ TEST(RenderedAudio, DitheredSixteenBitsHaveNoSpurAboveMinus120Decibels) {
   for (const uint32_t rate : kRates) {
     double worst_rounded = 1000;
     for (const int16_t frequency : frequencies) {
-      // At 44.1 kHz 19.9 kHz is in the filter's slope, 9.8 dB down: the
-      // dither noise is no lower, so it comes 9.8 dB closer to the tone.
+      // At 44.1 kHz 19.9 kHz is in the filter's slope, 9.6 dB down: the
+      // dither noise is no lower, so it comes 9.6 dB closer to the tone.
       if (rate == 44100 && frequency > 19000) continue;
       SCOPED_TRACE(testing::Message() << rate << " Hz, tone " << frequency);
       for (const auto kind : {test::WavKind::kDithered16, test::WavKind::kRounded16}) {

@@ -15,22 +15,33 @@ inline int16_t Round(float scaled) {
   return static_cast<int16_t>((Clip(scaled) + kRound) - kRound);
 }
 
-// A well-mixed 64-bit value of n (the SplitMix64 finaliser).
-inline uint64_t Mix(uint64_t n) {
-  n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ull;
-  n = (n ^ (n >> 27)) * 0x94D049BB133111EBull;
-  return n ^ (n >> 31);
+// A well-mixed 32-bit value of n (a two-multiply integer hash).
+inline uint32_t Mix(uint32_t n) {
+  n ^= n >> 16;
+  n *= 0x7FEB352Du;
+  n ^= n >> 15;
+  n *= 0x846CA68Bu;
+  return n ^ (n >> 16);
 }
 
 // Two uniform values in [0, 1) from the halves of the mixed index, less 1:
-// triangular from -1 to 1, in 16-bit steps.
-inline float TriangularNoise(uint64_t n) {
-  const uint64_t bits = Mix(n + 0x9E3779B97F4A7C15ull);
-  constexpr float kUnit = 1.0f / 4294967296.0f;
-  return (static_cast<float>(static_cast<uint32_t>(bits)) +
-          static_cast<float>(static_cast<uint32_t>(bits >> 32))) *
-             kUnit -
-         1.0f;
+// triangular from -1 to 1, in 16-bit steps. The index repeats after 2^32
+// samples (a day at 48 kHz), far beyond anything that could hear it.
+inline float TriangularNoise(uint32_t n) {
+  const uint32_t bits = Mix(n * 0x9E3779B9u + 0x7F4A7C15u);
+  constexpr float kUnit = 1.0f / 65536.0f;
+  return static_cast<float>((bits & 0xFFFF) + (bits >> 16)) * kUnit - 1.0f;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
+void Dither(const float* in, size_t count, uint32_t first, int16_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const float v = in[i];
+    const int16_t d = Round(v * 32767.0f + TriangularNoise(first + static_cast<uint32_t>(i)));
+    out[i] = v == 0.0f ? int16_t{0} : d;
+  }
 }
 
 }  // namespace
@@ -40,11 +51,8 @@ void ToPcm16(const float* in, size_t count, int16_t* out) {
 }
 
 void DitheredPcm16::Convert(const float* in, size_t count, int16_t* out) {
-  for (size_t i = 0; i < count; ++i) {
-    const float v = in[i];
-    out[i] = v == 0.0f ? 0 : Round(v * 32767.0f + TriangularNoise(next_ + i));
-  }
-  next_ += count;
+  Dither(in, count, next_, out);
+  next_ += static_cast<uint32_t>(count);
 }
 
 }  // namespace lum

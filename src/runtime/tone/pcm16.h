@@ -19,7 +19,7 @@ class DitheredPcm16 {
   void Convert(const float* in, size_t count, int16_t* out);
 
  private:
-  uint64_t next_ = 0;  // index of the next sample
+  uint32_t next_ = 0;  // index of the next sample
 };
 
 }  // namespace lum

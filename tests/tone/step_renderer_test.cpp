@@ -120,6 +120,15 @@ TEST(StepRenderer, AStepLateForPartOfItsWindowDrawsTheRest) {
   EXPECT_EQ(late.back(), -0.5f);
 }
 
+TEST(StepRenderer, ALongBlockIsTheSameAsShortOnes) {
+  // A block longer than the renderer's pieces, with steps inside and after.
+  const std::vector<Step> steps = {{1000, 1.0}, {400'000, -1.0}, {900'000, 0.0}};
+  const size_t frames = 100'000;
+  const auto whole = Render(steps, frames, static_cast<int>(frames));
+  EXPECT_EQ(Render(steps, frames, 333), whole);
+  EXPECT_EQ(whole.back(), 0.0f);
+}
+
 TEST(StepRenderer, StepsAtTheVeryStartAreCutCleanly) {
   const auto y = Render({{0, 1.0}, {1, -1.0}, {30, 1.0}}, 200, 17);
   for (size_t n = kHalf + 2; n < y.size(); ++n) ASSERT_EQ(y[n], 0.5f) << n;

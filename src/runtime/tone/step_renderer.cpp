@@ -73,7 +73,15 @@ void StepRenderer::FillLevel(uint64_t end) {
 }
 
 void StepRenderer::Render(float* out, int frames, float gain) {
-  if (frames <= 0) return;
+  // In pieces, so that a long block (of silence, say) needs no more buffer
+  // than the steps drawn ahead.
+  constexpr int kPiece = 4096;
+  for (int done = 0; done < frames; done += kPiece) {
+    RenderPiece(out + done, std::min(kPiece, frames - done), gain);
+  }
+}
+
+void StepRenderer::RenderPiece(float* out, int frames, float gain) {
   const uint64_t end = next_ + static_cast<uint64_t>(frames);
   double* pending = Window(end);
   FillLevel(end);

@@ -38,6 +38,7 @@ class StepRenderer {
   // The window of samples [next_, end) is in the buffer.
   double* Window(uint64_t end);
   void FillLevel(uint64_t end);
+  void RenderPiece(float* out, int frames, float gain);
 
   uint32_t rate_;
   const BandLimitedStep* step_ = nullptr;  // the table, once a step has come

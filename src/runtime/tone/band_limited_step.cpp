@@ -30,7 +30,8 @@ double Impulse(const KaiserWindow& window, double x) {
 // terms of w, w² and w³ are below 1/64 of the step, so single precision
 // keeps them to better than 1e-9 of it, at half the memory traffic. Built
 // for wider vectors too where the processor has them; the sums are the same
-// in every build (the file is compiled without fused multiply-add).
+// in every build (the tone code is compiled without implicit fused
+// multiply-add).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif

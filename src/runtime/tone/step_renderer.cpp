@@ -13,24 +13,25 @@ constexpr size_t kPad = BandLimitedStep::kPadding;
 }  // namespace
 
 // The buffer: kPad zeros, the samples from next_ on at head_, kPad zeros.
-double* StepRenderer::Window(uint64_t end) {
+inline double* StepRenderer::Window(uint64_t end) {
   const size_t need = static_cast<size_t>(end - next_);
-  if (kPad + head_ + need + kPad > pending_.size()) {
-    // Move what is pending to the front; grow only when that is not room.
-    const auto start = pending_.begin() + kPad;
-    std::copy(start + head_, start + used_, start);
-    std::fill(start + (used_ - head_), start + used_, 0.0);
-    std::copy(levels_.begin() + kPad + head_, levels_.begin() + kPad + used_,
-              levels_.begin() + kPad);
-    used_ -= head_;
-    head_ = 0;
-    if (kPad + need + kPad > pending_.size()) {
-      pending_.resize(std::max(kPad + need + kPad, 2 * pending_.size() + 4096), 0.0);
-    }
-    levels_.resize(pending_.size());
-  }
+  if (kPad + head_ + need + kPad > pending_.size()) MakeRoom(need);
   used_ = std::max(used_, head_ + need);
   return &pending_[kPad + head_];
+}
+
+// Moves what is pending to the front; grows only when that is not room.
+void StepRenderer::MakeRoom(size_t need) {
+  const auto start = pending_.begin() + kPad;
+  std::copy(start + head_, start + used_, start);
+  std::fill(start + (used_ - head_), start + used_, 0.0);
+  std::copy(levels_.begin() + kPad + head_, levels_.begin() + kPad + used_, levels_.begin() + kPad);
+  used_ -= head_;
+  head_ = 0;
+  if (kPad + need + kPad > pending_.size()) {
+    pending_.resize(std::max(kPad + need + kPad, 2 * pending_.size() + 4096), 0.0);
+  }
+  levels_.resize(pending_.size());
 }
 
 void StepRenderer::AddStep(uint64_t clock, double level) {

@@ -37,6 +37,7 @@ class StepRenderer {
  private:
   // The window of samples [next_, end) is in the buffer.
   double* Window(uint64_t end);
+  void MakeRoom(size_t need);
   void FillLevel(uint64_t end);
   void RenderPiece(float* out, int frames, float gain);
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "runtime/tone/bessel.h"
+#include "runtime/tone/wide_vectors.h"
 
 namespace lum {
 namespace {
@@ -32,9 +33,7 @@ double Impulse(const KaiserWindow& window, double x) {
 // for wider vectors too where the processor has them; the sums are the same
 // in every build (the tone code is compiled without implicit fused
 // multiply-add).
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+LUM_WIDE_VECTORS
 void AddCubics(double* aligned_out, const double* v, const float* c, double d0, float d1, float d2,
                float d3) {
   double* out = static_cast<double*>(__builtin_assume_aligned(aligned_out, 64));

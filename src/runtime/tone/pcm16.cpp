@@ -1,5 +1,7 @@
 #include "runtime/tone/pcm16.h"
 
+#include "runtime/tone/wide_vectors.h"
+
 namespace lum {
 namespace {
 
@@ -33,9 +35,7 @@ inline float TriangularNoise(uint32_t n) {
   return static_cast<float>((bits & 0xFFFF) + (bits >> 16)) * kUnit - 1.0f;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+LUM_WIDE_VECTORS
 void Dither(const float* in, size_t count, uint32_t first, int16_t* out) {
   for (size_t i = 0; i < count; ++i) {
     const float v = in[i];

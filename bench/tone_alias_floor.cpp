@@ -1,16 +1,18 @@
-// The alias floor of the synthesis: for a table of divisors, the strongest
-// component that is not a harmonic of the fundamental, in dB below it, and
-// the level of the 33 kHz rest in dBFS.
+// The alias floor of the synthesis: for a table of divisors from 37 Hz to
+// 19.9 kHz, the strongest component that is not a harmonic of the
+// fundamental, in dB below it, the fundamental's level against the ideal
+// square's (the filter's droop), and the level of the 33 kHz rest.
 //
-//   bench_tone_alias_floor [FILE.wav] [sample rate, default 48000]
+//   bench_tone_alias_floor [FILE.wav] [sample rate; default 44100, 48000 and 96000]
 //
-// The WAV is first written by playing the table through the tone service on
-// the headless machine (3 s per divisor, then 3 s of the rest), then read
-// back and measured; give FILE to keep it.
+// The float WAV is first written by playing the table through the tone
+// service on the headless machine (3 s per divisor, then 3 s of the rest),
+// then read back and measured; give FILE to keep it.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,9 @@
 
 namespace {
 
-const int16_t kFrequencies[] = {37,   55,   110,  220,   440,   880,   1000,  1760,  2381, 3520,
-                                5997, 7040, 8000, 10000, 11931, 14080, 15000, 16571, 32767};
+const int16_t kFrequencies[] = {37,    55,    110,   220,   440,   880,   1000,
+                                1760,  2381,  3520,  5997,  7040,  8000,  10000,
+                                11931, 14080, 15000, 16571, 18000, 19886, 32767};
 constexpr float kDuration = 53;  // 1,749 ticks: 3.0 s
 
 // Plays the table; returns the tick each tone's count was written at.
@@ -48,18 +51,21 @@ std::vector<uint64_t> WriteTable(const std::string& path, uint32_t rate) {
   return counts.ticks;
 }
 
-}  // namespace
+// The fundamental of the timer's square of this divisor at the volume
+// used (its high half ceil(N/2) of the N clocks), in dBFS.
+double IdealFundamentalDbfs(uint16_t divisor) {
+  const double high = static_cast<double>((divisor + 1) / 2) / divisor;
+  return 20 * std::log10(4 * 0.25 / std::numbers::pi * std::sin(std::numbers::pi * high));
+}
 
-int main(int argc, char** argv) {
-  const std::string path =
-      argc > 1 ? argv[1]
-               : (std::filesystem::temp_directory_path() / "luminota_alias_floor.wav").string();
-  const uint32_t rate = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 48000;
+void MeasureTable(const std::string& path, uint32_t rate) {
   const auto starts = WriteTable(path, rate);
   const lum::WavData wav = lum::ReadWav(path);
-  const size_t n = 1 << 16;
-  std::printf("%s, %u Hz\n divisor   frequency Hz   fundamental dBFS   alias floor dBc   at Hz\n",
-              path.c_str(), wav.sample_rate);
+  const size_t n = rate > 48000 ? 1 << 17 : 1 << 16;
+  std::printf(
+      "\n%u Hz (%zu-point spectra)\n divisor   frequency Hz   fundamental dBFS   droop dB   "
+      "alias floor dBc   at Hz\n",
+      wav.sample_rate, n);
   for (size_t i = 0; i < starts.size(); ++i) {
     const auto divisor = static_cast<uint16_t>(1'193'180 / kFrequencies[i]);
     const size_t from = lum::SampleOfTick(starts[i], wav.sample_rate) + wav.sample_rate / 4;
@@ -79,8 +85,22 @@ int main(int argc, char** argv) {
     }
     const double f0 = 1'193'182.0 / divisor;
     const auto floor = lum::MeasureAliasFloor(&wav.samples[from], n, wav.sample_rate, f0);
-    std::printf(" %7u   %12.1f   %16.2f   %15.1f   %7.1f\n", divisor, f0, floor.fundamental_dbfs,
+    std::printf(" %7u   %12.1f   %16.2f   %8.2f   %15.1f   %7.1f\n", divisor, f0,
+                floor.fundamental_dbfs, floor.fundamental_dbfs - IdealFundamentalDbfs(divisor),
                 floor.spur_dbc, floor.spur_hz);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path =
+      argc > 1 ? argv[1]
+               : (std::filesystem::temp_directory_path() / "luminota_alias_floor.wav").string();
+  if (argc > 2) {
+    MeasureTable(path, static_cast<uint32_t>(std::atoi(argv[2])));
+  } else {
+    for (const uint32_t rate : {44100u, 48000u, 96000u}) MeasureTable(path, rate);
   }
   if (argc <= 1) std::filesystem::remove(path);
   return 0;

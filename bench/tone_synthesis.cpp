@@ -1,8 +1,11 @@
 // Synthesis throughput: seconds of audio made per second of CPU for a
 // melody like the walk's (short notes over the whole range, rests between
-// rows), beside the same length of a plain square from sox in the same run.
+// rows) and for one 10.5 kHz tone, the events given as the clock reaches
+// them, beside the same length of a plain square from sox in the same run;
+// and the time the step table takes to build, once per process.
 //
 //   bench_tone_synthesis [seconds of audio, default 120] [sample rate, default 48000]
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/speaker_synth.h"
 
 namespace {
@@ -39,14 +43,28 @@ double CpuSeconds() {
   return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-double RenderSeconds(const std::vector<SpeakerEvent>& events, uint32_t rate, uint64_t frames) {
+// One tone over the whole length.
+std::vector<SpeakerEvent> Tone(uint64_t total_ticks, uint16_t divisor) {
+  return {{0, SpeakerEvent::kStart, 0},
+          {1, SpeakerEvent::kCount, divisor},
+          {total_ticks, SpeakerEvent::kOff, 0}};
+}
+
+// As a headless WAV renders: tick by tick the events of that tick, then the
+// samples that have become final.
+double RenderSeconds(const std::vector<SpeakerEvent>& events, uint32_t rate) {
   lum::SpeakerSynth synth(rate, 0.25f);
-  for (const auto& e : events) synth.Apply(e);
-  synth.KnowThrough(events.back().tick + 1);
-  std::vector<float> block(1024);
+  std::vector<float> block(4096);
+  size_t next = 0;
   const double start = CpuSeconds();
-  for (uint64_t done = 0; done < frames; done += block.size()) {
-    synth.Render(block.data(), static_cast<int>(block.size()));
+  for (uint64_t tick = 0; tick <= events.back().tick; ++tick) {
+    while (next < events.size() && events[next].tick == tick) synth.Apply(events[next++]);
+    synth.KnowThrough(tick);
+    for (uint64_t left = synth.FinalFrames(); left > 0;) {
+      const int n = static_cast<int>(std::min<uint64_t>(left, block.size()));
+      synth.Render(block.data(), n);
+      left -= n;
+    }
   }
   return CpuSeconds() - start;
 }
@@ -66,15 +84,23 @@ double SoxSeconds(double seconds, uint32_t rate) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto table_start = std::chrono::steady_clock::now();
+  lum::BandLimitedStep::Get();
+  const double table_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - table_start)
+          .count();
+  std::printf("step table:           built in %.2f ms\n", table_ms);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 120;
   const uint32_t rate = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 48000;
   const uint64_t ticks = static_cast<uint64_t>(seconds * 1'193'182 / 2048);
   const auto events = Melody(ticks);
-  const auto frames = static_cast<uint64_t>(seconds * rate);
-  const double ours = RenderSeconds(events, rate, frames);
+  const double ours = RenderSeconds(events, rate);
   std::printf(
       "band-limited speaker: %.1f s of audio (%zu tones) in %.3f s of CPU: %.0fx real time\n",
       seconds, events.size() - 2, ours, seconds / ours);
+  const double dense = RenderSeconds(Tone(ticks, 113), rate);
+  std::printf("one 10.5 kHz tone:    %.1f s of audio in %.3f s of CPU: %.0fx real time\n", seconds,
+              dense, seconds / dense);
   const double sox = SoxSeconds(seconds, rate);
   if (sox < 0) {
     std::printf("sox: not available\n");

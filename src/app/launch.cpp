@@ -81,6 +81,7 @@ ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
   ToneOutputOptions o;
   o.wav_file = options.wav_file;
   o.wav_float = options.wav_float;
+  o.wav_dither = options.wav_dither;
   o.sample_rate = static_cast<uint32_t>(options.sample_rate);
   o.volume = static_cast<float>(options.volume);
   o.tone_log_file = options.tone_log_file;

@@ -43,6 +43,8 @@ std::string UsageText() {
          "  --type TEXT          a key script given on the command line\n"
          "  --wav FILE           record the speaker as a WAV file\n"
          "  --wav-float          32-bit float samples in the WAV file\n"
+         "  --dither KIND        16-bit WAV: tpdf (default, seeded: reruns are equal)\n"
+         "                       or none (plain rounding)\n"
          "  --sample-rate R      sample rate of the recording (default 48000)\n"
          "  --tone-log FILE      one CSV line per tone call\n"
          "  --midi FILE          the melody as a Standard MIDI File\n"
@@ -71,6 +73,12 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
       {"--wav", [&](const std::string& v) { o.wav_file = v; }},
       {"--sample-rate",
        [&](const std::string& v) { o.sample_rate = ParseInt("--sample-rate", v, 8000, 192000); }},
+      {"--dither",
+       [&](const std::string& v) {
+         if (v != "tpdf" && v != "none")
+           throw OptionError("--dither takes tpdf or none, not '" + v + "'");
+         o.wav_dither = v == "tpdf";
+       }},
       {"--tone-log", [&](const std::string& v) { o.tone_log_file = v; }},
       {"--midi", [&](const std::string& v) { o.midi_file = v; }},
       {"--snapshot-dir", [&](const std::string& v) { o.snapshot_dir = v; }},

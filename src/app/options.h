@@ -16,6 +16,7 @@ struct HostOptions {
   std::vector<std::string> key_texts;  // --type, in order (after the files)
   std::string wav_file;
   bool wav_float = false;
+  bool wav_dither = true;  // --dither tpdf (default) or none
   int sample_rate = 48000;
   std::string tone_log_file;
   std::string midi_file;

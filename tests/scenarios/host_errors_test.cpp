@@ -38,6 +38,7 @@ TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
       {{"--headless", "--keys"}, "luminota: --keys needs a value\n"},
       {{"--headless", "--adapter", "cga"},
        "luminota: --adapter takes vga, ega or ega64, not 'cga'\n"},
+      {{"--headless", "--dither", "rpdf"}, "luminota: --dither takes tpdf or none, not 'rpdf'\n"},
   };
   for (const auto& c : cases) {
     const auto r = RunLuminota(c.args, dir.path());
@@ -58,8 +59,9 @@ TEST(HostErrors, HelpListsTheOptions) {
   test::TempDir dir;
   const auto r = RunLuminota({"--help"}, dir.path());
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* option : {"--headless", "--keys", "--type", "--wav", "--tone-log", "--midi",
-                             "--snapshot-dir", "--transcript", "--stdout", "--dir", "--adapter"}) {
+  for (const char* option :
+       {"--headless", "--keys", "--type", "--wav", "--tone-log", "--midi", "--snapshot-dir",
+        "--transcript", "--stdout", "--dir", "--adapter", "--dither"}) {
     EXPECT_NE(r.stdout_text.find(option), std::string::npos) << option;
   }
 }

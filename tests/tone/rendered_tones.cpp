@@ -8,13 +8,14 @@
 
 namespace lum::test {
 
-Rendered RenderTones(const std::vector<PlayedTone>& tones, uint32_t rate, uint64_t tail_ticks) {
+Rendered RenderTones(const std::vector<PlayedTone>& tones, uint32_t rate, uint64_t tail_ticks,
+                     WavKind kind) {
   TempDir dir;
   const std::string path = (dir / "tones.wav").string();
   Rendered r;
   {
     ToneFixture f;
-    WavRecording wav(path, rate, /*float_samples=*/true, kVolume);
+    WavRecording wav(path, rate, kind == WavKind::kFloat, kVolume, kind == WavKind::kDithered16);
     f.tone().AddSpeakerSink(&wav);
     for (const auto& t : tones) f.tone().PlayTone(t.frequency, t.duration);
     while (f.tone().state().running) f.clock().SleepUntil(f.now() + 1);

@@ -22,10 +22,13 @@ struct Rendered {
   uint64_t end_tick = 0;  // speaker off
 };
 
+// The WAV's samples: float, or 16-bit with or without dither.
+enum class WavKind { kFloat, kDithered16, kRounded16 };
+
 // Plays the tones one after the other from idle, lets the last one end,
 // and ends the program `tail_ticks` later.
 Rendered RenderTones(const std::vector<PlayedTone>& tones, uint32_t sample_rate,
-                     uint64_t tail_ticks = 10);
+                     uint64_t tail_ticks = 10, WavKind kind = WavKind::kFloat);
 
 struct ExpectedStep {
   uint64_t clock;

@@ -1,34 +1,124 @@
 #include "runtime/tone/band_limited_step.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "runtime/tone/bessel.h"
+#include "runtime/tone/wide_vectors.h"
 
 namespace lum {
+namespace {
+
+constexpr int kHalf = BandLimitedStep::kHalfWidth;
+constexpr int kTaps = BandLimitedStep::kTaps;
+constexpr int kPhases = BandLimitedStep::kPhases;
+// Each edge is added in whole aligned blocks of 8 samples, so that the
+// next edge (a few samples on) reads back exactly what this one wrote.
+constexpr int kBlock = BandLimitedStep::kPadding;
+constexpr int kSpan = kTaps + kBlock;      // samples added per edge
+constexpr int kLine = kTaps + 2 * kBlock;  // a row: kBlock zeros, the taps, kBlock zeros
+constexpr int kRow = 3 * kLine;            // one phase's small coefficients
+
+double Impulse(const KaiserWindow& window, double x) {
+  const double a = 2 * BandLimitedStep::kCutoff * x * std::numbers::pi;
+  const double sinc = a == 0 ? 1 : std::sin(a) / a;
+  return 2 * BandLimitedStep::kCutoff * sinc * window(x / kHalf);
+}
+
+// out[m] += d0 v[m] + (d1 c[m] + d2 c[kLine + m] + d3 c[2 kLine + m]) for
+// kSpan samples from a 64-byte boundary: the hot loop of a render. The
+// terms of w, w² and w³ are below 1/64 of the step, so single precision
+// keeps them to better than 1e-9 of it, at half the memory traffic. Built
+// for wider vectors too where the processor has them; the sums are the same
+// in every build (the tone code is compiled without implicit fused
+// multiply-add).
+LUM_WIDE_VECTORS
+void AddCubics(double* aligned_out, const double* v, const float* c, double d0, float d1, float d2,
+               float d3) {
+  double* out = static_cast<double*>(__builtin_assume_aligned(aligned_out, 64));
+  for (int m = 0; m < kSpan; ++m) {
+    const float small = (d1 * c[m] + d2 * c[kLine + m]) + d3 * c[2 * kLine + m];
+    out[m] += d0 * v[m] + static_cast<double>(small);
+  }
+}
+
+}  // namespace
 
 double BandLimitedStep::Impulse(double x) {
-  const double u = x / kHalfWidth;
-  if (u <= -1 || u >= 1) return 0;
-  const double a = 2 * kCutoff * x * std::numbers::pi;
-  const double sinc = a == 0 ? 1 : std::sin(a) / a;
-  const double window = BesselI0(kBeta * std::sqrt(1 - u * u)) / BesselI0(kBeta);
-  return 2 * kCutoff * sinc * window;
+  if (x <= -kHalf || x >= kHalf) return 0;
+  return lum::Impulse(KaiserWindow(kBeta), x);
 }
 
 BandLimitedStep::BandLimitedStep() {
-  // Simpson's rule over two half-steps per table point, then scaled so the
-  // step ends at exactly 1.
-  const int points = 2 * kHalfWidth * kPhases;
-  const double h = 1.0 / kPhases;
-  table_.assign(points + 1, 0.0);
+  // The step's values and slopes at every table point x_i = -kHalf + i / kPhases:
+  // the left half by Gauss-Legendre quadrature (4 points an interval, exact
+  // to double precision here), the right half by symmetry, all scaled so
+  // the step ends at exactly 1.
+  const KaiserWindow window(kBeta);
+  constexpr int kPoints = kTaps * kPhases;  // intervals
+  constexpr double h = 1.0 / kPhases;
+  const double nodes[2] = {0.3399810435848563, 0.8611363115940526};
+  const double weights[2] = {0.6521451548625461, 0.3478548451374538};
+  std::vector<double> value(kPoints + 1), slope(kPoints + 1);
   double sum = 0;
-  for (int i = 0; i < points; ++i) {
-    const double x = -kHalfWidth + i * h;
-    sum += h / 6 * (Impulse(x) + 4 * Impulse(x + h / 2) + Impulse(x + h));
-    table_[i + 1] = sum;
+  for (int i = 0; i < kPoints / 2; ++i) {
+    const double mid = -kHalf + (i + 0.5) * h;
+    double part = 0;
+    for (int k = 0; k < 2; ++k) {
+      part += weights[k] * (lum::Impulse(window, mid - nodes[k] * h / 2) +
+                            lum::Impulse(window, mid + nodes[k] * h / 2));
+    }
+    sum += part * h / 2;
+    value[i + 1] = sum;
+    slope[i] = lum::Impulse(window, -kHalf + i * h);
   }
-  for (double& v : table_) v /= sum;
+  slope[kPoints / 2] = lum::Impulse(window, 0);
+  const double total = 2 * sum;
+  for (int i = 0; i <= kPoints / 2; ++i) {
+    value[i] /= total;
+    slope[i] /= total;
+  }
+  value[kPoints / 2] = 0.5;
+  for (int i = kPoints / 2 + 1; i <= kPoints; ++i) {
+    value[i] = 1 - value[kPoints - i];
+    slope[i] = slope[kPoints - i];
+  }
+  value[0] = slope[0] = slope[kPoints] = 0;
+  value[kPoints] = 1;
+
+  // Hermite cubics between neighbouring points; the last phase (an edge on
+  // a whole sample) is the point alone.
+  values_.assign((kPhases + 1) * kLine, 0.0);
+  smalls_.assign((kPhases + 1) * kRow, 0.0f);
+  for (int p = 0; p <= kPhases; ++p) {
+    double* v = &values_[p * kLine + kBlock];
+    float* c = &smalls_[p * kRow + kBlock];
+    for (int m = 0; m < kTaps; ++m) {
+      const int i = m * kPhases + p;
+      const double v0 = value[i];
+      v[m] = v0;
+      if (p == kPhases) continue;
+      const double v1 = value[i + 1], s0 = slope[i] * h, s1 = slope[i + 1] * h;
+      c[m] = static_cast<float>(s0);
+      c[kLine + m] = static_cast<float>(3 * (v1 - v0) - 2 * s0 - s1);
+      c[2 * kLine + m] = static_cast<float>(2 * (v0 - v1) + s0 + s1);
+    }
+  }
+}
+
+void BandLimitedStep::Add(double* out, double fraction, double delta) const {
+  // Tap m lies m - kHalf + (1 - fraction) samples after the table's start.
+  const double u = (1 - fraction) * kPhases;
+  const int p = static_cast<int>(u);
+  const double w = u - p;
+  const double w2 = w * w;
+  // From the 64-byte boundary at or before out[0]; the rows' zeros fall on
+  // the samples around the window.
+  const auto skip = static_cast<int>(reinterpret_cast<uintptr_t>(out) / sizeof(double) % kBlock);
+  AddCubics(out - skip, &values_[p * kLine + kBlock - skip], &smalls_[p * kRow + kBlock - skip],
+            delta, static_cast<float>(delta * w), static_cast<float>(delta * w2),
+            static_cast<float>(delta * w2 * w));
 }
 
 const BandLimitedStep& BandLimitedStep::Get() {

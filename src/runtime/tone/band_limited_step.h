@@ -1,40 +1,47 @@
 #pragma once
 // The band-limited unit step: the integral of a Kaiser-windowed sinc low-pass
-// of 64 taps, flat to 0.38 of the sample rate and more than 110 dB down from
-// half the sample rate on. A speaker edge between two samples is drawn as
-// this step placed at its exact fractional position, so nothing above half
-// the rate folds back.
+// of 96 taps, within 0.1 dB to 0.415 of the sample rate (19.9 kHz at 48 kHz)
+// and more than 155 dB down from half the sample rate on. A speaker edge
+// between two samples is drawn as this step placed at its exact fractional
+// position, so nothing above half the rate folds back.
 #include <vector>
 
 namespace lum {
 
 class BandLimitedStep {
  public:
-  static constexpr int kHalfWidth = 32;    // samples on each side of the edge
-  static constexpr int kPhases = 1024;     // table points per sample
-  static constexpr double kCutoff = 0.44;  // cycles per sample
-  static constexpr double kBeta = 12.0;    // the Kaiser window's shape
+  static constexpr int kHalfWidth = 48;  // samples on each side of the edge
+  static constexpr int kTaps = 2 * kHalfWidth;
+  // Table points per sample; between them a cubic through the step's values
+  // and slopes (the low-pass itself), good to better than 1e-9.
+  static constexpr int kPhases = 64;
+  static constexpr double kCutoff = 0.445;  // cycles per sample
+  static constexpr double kBeta = 16.5;     // the Kaiser window's shape
 
-  // Built once, on first use; read-only after.
+  // Built once, on first use (well under a millisecond); read-only after.
   static const BandLimitedStep& Get();
 
-  // The step's value x samples after the edge: 0 up to -kHalfWidth, 1 from
-  // kHalfWidth on, linearly interpolated between table points.
-  double operator()(double x) const {
-    if (x <= -kHalfWidth) return 0;
-    if (x >= kHalfWidth) return 1;
-    const double u = (x + kHalfWidth) * kPhases;
-    const int i = static_cast<int>(u);
-    const double f = u - i;
-    return table_[i] + f * (table_[i + 1] - table_[i]);
-  }
+  // An edge `fraction` (0 <= fraction < 1) of a sample after sample e:
+  // adds delta × the step at samples e - kHalfWidth + 1 + m into out[m]
+  // for m from 0 to kTaps - 1. The last one is delta itself when fraction
+  // is 0; from the sample after it the step is wholly delta. `out` must be
+  // 8-byte aligned with kPadding writable doubles on either side; those get
+  // 0 added.
+  static constexpr int kPadding = 8;
+  void Add(double* out, double fraction, double delta) const;
 
-  // The low-pass itself (the step's derivative), for checks.
+  // The low-pass itself (the step's derivative, before the step is scaled
+  // to end at exactly 1), for checks.
   static double Impulse(double x);
 
  private:
   BandLimitedStep();
-  std::vector<double> table_;  // at x = -kHalfWidth + i / kPhases
+  // For phase p (0..kPhases) and tap m, the cubic in w (0 <= w < 1) of the
+  // step at m - kHalfWidth + (p + w) / kPhases: per phase a row of values
+  // (the taps between zeros), and three rows of the small coefficients of
+  // w, w² and w³.
+  std::vector<double> values_;
+  std::vector<float> smalls_;
 };
 
 }  // namespace lum

@@ -8,42 +8,105 @@
 namespace lum {
 namespace {
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
+constexpr int kTaps = BandLimitedStep::kTaps;
+constexpr size_t kPad = BandLimitedStep::kPadding;
+}  // namespace
+
+// The buffer: kPad zeros, the samples from next_ on at head_, kPad zeros.
+inline double* StepRenderer::Window(uint64_t end) {
+  const size_t need = static_cast<size_t>(end - next_);
+  if (kPad + head_ + need + kPad > pending_.size()) MakeRoom(need);
+  used_ = std::max(used_, head_ + need);
+  return &pending_[kPad + head_];
+}
+
+// Moves what is pending to the front; grows only when that is not room.
+void StepRenderer::MakeRoom(size_t need) {
+  const auto start = pending_.begin() + kPad;
+  std::copy(start + head_, start + used_, start);
+  std::fill(start + (used_ - head_), start + used_, 0.0);
+  std::copy(levels_.begin() + kPad + head_, levels_.begin() + kPad + used_, levels_.begin() + kPad);
+  used_ -= head_;
+  head_ = 0;
+  if (kPad + need + kPad > pending_.size()) {
+    pending_.resize(std::max(kPad + need + kPad, 2 * pending_.size() + 4096), 0.0);
+  }
+  levels_.resize(pending_.size());
 }
 
 void StepRenderer::AddStep(uint64_t clock, double level) {
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
-  const uint64_t sample = static_cast<uint64_t>(scaled / kInputHz);
-  const double fraction = static_cast<double>(static_cast<uint64_t>(scaled % kInputHz)) / kInputHz;
-  steps_.push_back({sample, fraction, level - last_level_, level});
-  last_level_ = level;
+  uint64_t sample, remainder;
+  if (clock <= UINT64_MAX / rate_) {  // the first 3,000 years at 192 kHz
+    sample = clock * rate_ / kInputHz;
+    remainder = clock * rate_ % kInputHz;
+  } else {
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
+    sample = static_cast<uint64_t>(scaled / kInputHz);
+    remainder = static_cast<uint64_t>(scaled % kInputHz);
+  }
+  const double fraction = static_cast<double>(remainder) / kInputHz;
+  const double delta = level - level_;
+  // The window is the kTaps samples before `end`; the new level holds from
+  // `end` on, the old one up to it. A step late for its window takes effect
+  // at the first sample still to come.
+  const uint64_t end = std::max(sample + kHalf + 1, next_);
+  double* out = Window(end);
+  FillLevel(end);
+  level_ = level;
+  if (end >= next_ + kTaps) {
+    if (!step_) step_ = &BandLimitedStep::Get();
+    step_->Add(out + (end - kTaps - next_), fraction, delta);
+  } else if (end > next_) {
+    // Part of the window is already played (or before sample 0): only the
+    // rest is drawn.
+    double taps[kPad + kTaps + kPad] = {};
+    BandLimitedStep::Get().Add(taps + kPad, fraction, delta);
+    const auto skip = static_cast<size_t>(kTaps - (end - next_));
+    for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[kPad + m];
+  }
 }
 
-double StepRenderer::Sample(uint64_t n) {
-  const BandLimitedStep& step = BandLimitedStep::Get();
-  // Steps a whole half-width behind are fully in the level.
-  while (!steps_.empty() &&
-         n >= steps_.front().sample + kHalf + (steps_.front().fraction > 0 ? 1 : 0)) {
-    level_ = steps_.front().level;
-    steps_.pop_front();
-  }
-  double value = level_;
-  for (const Step& s : steps_) {
-    if (s.sample >= n + kHalf) break;
-    const double x = static_cast<double>(static_cast<int64_t>(n - s.sample)) - s.fraction;
-    value += s.delta * step(x);
-  }
-  return value;
+// The level of the samples from `filled_` to `end` (in the buffer).
+void StepRenderer::FillLevel(uint64_t end) {
+  double* level = &levels_[kPad + head_];
+  for (uint64_t n = filled_; n < end; ++n) level[n - next_] = level_;
+  filled_ = std::max(filled_, end);
 }
 
 void StepRenderer::Render(float* out, int frames, float gain) {
-  for (int i = 0; i < frames; ++i) out[i] = static_cast<float>(gain * Sample(next_++));
+  // In pieces, so that a long block (of silence, say) needs no more buffer
+  // than the steps drawn ahead.
+  constexpr int kPiece = 4096;
+  for (int done = 0; done < frames; done += kPiece) {
+    RenderPiece(out + done, std::min(kPiece, frames - done), gain);
+  }
+}
+
+void StepRenderer::RenderPiece(float* out, int frames, float gain) {
+  const uint64_t end = next_ + static_cast<uint64_t>(frames);
+  double* pending = Window(end);
+  FillLevel(end);
+  const double* level = &levels_[kPad + head_];
+  for (int i = 0; i < frames; ++i) {
+    out[i] = static_cast<float>(gain * (level[i] + pending[i]));
+    pending[i] = 0;
+  }
+  next_ = end;
+  head_ += static_cast<size_t>(frames);
+  if (head_ >= used_) head_ = used_ = 0;
 }
 
 void StepRenderer::RenderLevel(float* out, int frames, float gain) {
   if (frames <= 0) return;
   Render(out, 1, gain);
-  std::fill(out + 1, out + frames, out[0]);
+  if (used_ > head_) {  // a window still reaches ahead: not steady yet
+    Render(out + 1, frames - 1, gain);
+    return;
+  }
+  // Nothing pending: every sample is the level, as Render would make it.
+  std::fill(out + 1, out + frames, static_cast<float>(gain * level_));
   next_ += static_cast<uint64_t>(frames - 1);
+  filled_ = std::max(filled_, next_);
 }
 
 uint64_t StepRenderer::FinalSamplesBefore(uint64_t clock) const {

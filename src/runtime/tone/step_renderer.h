@@ -3,10 +3,18 @@
 // lies at clock n × 1,193,182 / rate; its value depends only on the steps
 // within kHalfWidth samples of it, so any split into blocks gives the same
 // samples.
+//
+// Each step is drawn once, when it comes: its band-limited window is added
+// into a buffer of the samples to come, and from the sample after the
+// window on its level is. A sample is then its level plus what the buffer
+// holds for it.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace lum {
+
+class BandLimitedStep;
 
 class StepRenderer {
  public:
@@ -29,18 +37,20 @@ class StepRenderer {
   uint32_t sample_rate() const { return rate_; }
 
  private:
-  struct Step {
-    uint64_t sample;  // whole part of the position
-    double fraction;  // 0 <= fraction < 1
-    double delta;
-    double level;  // after the step
-  };
-  double Sample(uint64_t n);
+  // The window of samples [next_, end) is in the buffer.
+  double* Window(uint64_t end);
+  void MakeRoom(size_t need);
+  void FillLevel(uint64_t end);
+  void RenderPiece(float* out, int frames, float gain);
 
   uint32_t rate_;
-  std::deque<Step> steps_;
-  double level_ = 0;  // after every step dropped
-  double last_level_ = 0;
+  const BandLimitedStep* step_ = nullptr;  // the table, once a step has come
+  std::vector<double> pending_;            // pending_[kPadding + head_ + i] is sample next_ + i
+  std::vector<double> levels_;             // the level of each of those samples
+  size_t head_ = 0;
+  size_t used_ = 0;      // past the last slot written; zero from here on
+  uint64_t filled_ = 0;  // the samples before it hold their level
+  double level_ = 0;     // of the last step
   uint64_t next_ = 0;
 };
 

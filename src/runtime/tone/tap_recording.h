@@ -19,7 +19,7 @@ namespace lum {
 class TapRecording : public SpeakerSink {
  public:
   TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples,
-               RunFailure* failure = nullptr);
+               bool dither = true, RunFailure* failure = nullptr);
   ~TapRecording() override;
 
   void OnSpeaker(const SpeakerEvent&) override {}

@@ -34,24 +34,22 @@ void Fft(std::vector<std::complex<double>>& a) {
   }
 }
 
-double WindowGain(size_t n) {
+double SquaredWindowSum(size_t n) {
+  const KaiserWindow window(kBeta);
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
-    const double u = 2.0 * i / (n - 1) - 1;
-    sum += BesselI0(kBeta * std::sqrt(1 - u * u));
+    const double w = window(2.0 * i / (n - 1) - 1);
+    sum += w * w;
   }
-  return sum / BesselI0(kBeta);
+  return sum;
 }
 
 }  // namespace
 
 std::vector<double> PowerSpectrum(const float* samples, size_t n) {
   std::vector<std::complex<double>> a(n);
-  const double i0 = BesselI0(kBeta);
-  for (size_t i = 0; i < n; ++i) {
-    const double u = 2.0 * i / (n - 1) - 1;
-    a[i] = samples[i] * BesselI0(kBeta * std::sqrt(1 - u * u)) / i0;
-  }
+  const KaiserWindow window(kBeta);
+  for (size_t i = 0; i < n; ++i) a[i] = samples[i] * window(2.0 * i / (n - 1) - 1);
   Fft(a);
   std::vector<double> power(n / 2 + 1);
   for (size_t k = 0; k <= n / 2; ++k) power[k] = std::norm(a[k]);
@@ -78,10 +76,16 @@ AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double
   for (size_t k = 0; k < power.size(); ++k) {
     if (!harmonic[k] && power[k] > spur) spur = power[k], spur_bin = k;
   }
-  // Peak bins of sines under the same window compare as their amplitudes;
-  // full scale through the window's coherent gain.
+  // Peak bins of sines under the same window compare as their amplitudes.
+  // The fundamental's level from the power of its whole main lobe, which
+  // does not depend on where between two bins it falls: a sine of
+  // amplitude A gives n A² / 4 times the sum of the squared window.
+  double lobe = 0;
+  for (long k = f0_bin - kLobeBins; k <= f0_bin + kLobeBins; ++k) {
+    if (k >= 0 && k < static_cast<long>(power.size())) lobe += power[k];
+  }
   AliasFloor result;
-  result.fundamental_dbfs = 20 * std::log10(2 * std::sqrt(power[peak]) / WindowGain(n));
+  result.fundamental_dbfs = 10 * std::log10(4 * lobe / (n * SquaredWindowSum(n)));
   result.spur_dbc = 10 * std::log10(power[peak] / spur);
   result.spur_hz = spur_bin * bin_hz;
   return result;

@@ -7,10 +7,10 @@ namespace lum {
 ToneOutputs::ToneOutputs(const ToneOutputOptions& o, SampleTap* window_tap, RunFailure* failure) {
   if (!o.wav_file.empty() && window_tap) {
     wav_ = std::make_unique<TapRecording>(*window_tap, o.wav_file, o.sample_rate, o.wav_float,
-                                          failure);
+                                          o.wav_dither, failure);
   } else if (!o.wav_file.empty()) {
-    wav_ =
-        std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume, failure);
+    wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume,
+                                          o.wav_dither, failure);
   }
   if (!o.tone_log_file.empty()) log_ = std::make_unique<ToneLog>(o.tone_log_file, failure);
   if (!o.midi_file.empty()) midi_ = std::make_unique<MidiWriter>(o.midi_file, failure);

@@ -18,6 +18,7 @@ namespace lum {
 struct ToneOutputOptions {
   std::string wav_file;  // empty: none
   bool wav_float = false;
+  bool wav_dither = true;  // 16-bit: TPDF dither, or plain rounding
   uint32_t sample_rate = 48000;
   float volume = 0.25f;
   std::string tone_log_file;

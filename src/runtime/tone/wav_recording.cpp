@@ -5,9 +5,9 @@
 namespace lum {
 
 WavRecording::WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples,
-                           float volume, RunFailure* failure)
+                           float volume, bool dither, RunFailure* failure)
     : synth_(sample_rate, volume),
-      writer_(path, sample_rate, float_samples, failure),
+      writer_(path, sample_rate, float_samples, dither, failure),
       block_(4096) {}
 
 void WavRecording::Emit(uint64_t frames) {

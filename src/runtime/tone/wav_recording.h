@@ -13,7 +13,7 @@ namespace lum {
 class WavRecording : public SpeakerSink {
  public:
   WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples, float volume,
-               RunFailure* failure = nullptr);
+               bool dither = true, RunFailure* failure = nullptr);
 
   void OnSpeaker(const SpeakerEvent& event) override { synth_.Apply(event); }
   void OnTick(uint64_t tick) override;

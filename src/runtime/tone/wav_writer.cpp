@@ -1,6 +1,6 @@
 #include "runtime/tone/wav_writer.h"
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace lum {
@@ -14,18 +14,11 @@ void Put(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-int16_t ToPcm16(float v) {
-  const float scaled = std::nearbyint(v * 32767.0f);
-  if (scaled > 32767.0f) return 32767;
-  if (scaled < -32768.0f) return -32768;
-  return static_cast<int16_t>(scaled);
-}
-
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples,
+WavWriter::WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples, bool dither,
                      RunFailure* failure)
-    : file_(path, failure), rate_(sample_rate), float_(float_samples) {
+    : file_(path, failure), rate_(sample_rate), float_(float_samples), dither_(dither) {
   WriteHeader();
 }
 
@@ -69,9 +62,15 @@ void WavWriter::Write(const float* samples, size_t count) {
   if (float_) {
     file_.Write(samples, sizeof(float) * count);
   } else {
-    std::vector<int16_t> pcm(count);
-    for (size_t i = 0; i < count; ++i) pcm[i] = ToPcm16(samples[i]);
-    file_.Write(pcm.data(), sizeof(int16_t) * count);
+    for (size_t done = 0; done < count; done += pcm_.size()) {
+      const size_t n = std::min(pcm_.size(), count - done);
+      if (dither_) {
+        dithered_.Convert(samples + done, n, pcm_.data());
+      } else {
+        ToPcm16(samples + done, n, pcm_.data());
+      }
+      file_.Write(pcm_.data(), sizeof(int16_t) * n);
+    }
   }
   samples_ += count;
 }

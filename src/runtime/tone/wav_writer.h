@@ -1,19 +1,22 @@
 #pragma once
-// A mono WAV file written as it goes: 16-bit PCM or 32-bit float. The sizes
-// in the header are brought up to date at every flush and at the end; the
-// file takes its place whole at Close (see OutputFile). A failed write goes
-// to the run's RunFailure and the file is then left as it was.
+// A mono WAV file written as it goes: 16-bit PCM (with TPDF dither unless
+// asked for plain rounding) or 32-bit float. The sizes in the header are
+// brought up to date at every flush and at the end; the file takes its place
+// whole at Close (see OutputFile). A failed write goes to the run's
+// RunFailure and the file is then left as it was.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/output_file.h"
+#include "runtime/tone/pcm16.h"
 
 namespace lum {
 
 class WavWriter {
  public:
   // Throws OutputError when the file cannot be created.
-  WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples,
+  WavWriter(const std::string& path, uint32_t sample_rate, bool float_samples, bool dither = true,
             RunFailure* failure = nullptr);
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
@@ -35,9 +38,12 @@ class WavWriter {
   OutputFile file_;
   uint32_t rate_;
   bool float_;
+  bool dither_;
+  DitheredPcm16 dithered_;
   uint64_t samples_ = 0;
   bool header_written_ = false;
   bool closed_ = false;
+  std::vector<int16_t> pcm_ = std::vector<int16_t>(4096);  // 16-bit samples on their way
 };
 
 }  // namespace lum

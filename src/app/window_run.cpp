@@ -14,7 +14,7 @@
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/lost_display.h"
 #include "host/sdl/sdl_host.h"
-#include "runtime/tone/window_speaker.h"
+#include "runtime/tone/device_speaker.h"
 #endif
 
 namespace lum {
@@ -42,9 +42,9 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
     return 2;
   }
   // The sound outlives the host, whose device and timer thread read it.
-  std::unique_ptr<WindowSpeaker> speaker;
+  std::unique_ptr<DeviceSpeaker> speaker;
   SdlHost host(HostOptionsFor(options, std::move(script)));
-  speaker = std::make_unique<WindowSpeaker>(host.sample_rate(), static_cast<float>(options.volume));
+  speaker = std::make_unique<DeviceSpeaker>(host.sample_rate(), static_cast<float>(options.volume));
   // Every output is opened before the program starts. The tone service's
   // clean-up finishes the tone's files however the program ends. --wav
   // records what the device plays.
@@ -57,7 +57,7 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
-  host.StartMachine(&speaker->synth, &speaker->synth);
+  host.StartMachine(&speaker->audio_thread, &speaker->audio_thread);
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.
   std::thread program([&] {
@@ -98,7 +98,7 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
       [] { std::fputs("luminota: the connection to the display was lost\n", stderr); });
   // The device asked for sound the ticks had not reached yet: the machine
   // fell behind. Said once, so a user knows a crackle was not the picture.
-  if (const uint64_t dry = speaker->synth.underruns(); dry > 0) {
+  if (const uint64_t dry = speaker->audio_thread.underruns(); dry > 0) {
     std::fprintf(stderr, "luminota: the sound ran dry %llu times (the machine fell behind)\n",
                  static_cast<unsigned long long>(dry));
   }

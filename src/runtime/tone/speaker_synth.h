@@ -2,7 +2,7 @@
 // The one synthesis of the speaker: speaker events in, band-limited samples
 // out. The audio device and every WAV file use this code, so a window plays
 // the samples a headless render of the same tones writes. Single-threaded;
-// SquareSynth carries it across threads.
+// AudioThreadSpeaker carries it across threads.
 #include <cstdint>
 
 #include "runtime/tone/speaker_event.h"

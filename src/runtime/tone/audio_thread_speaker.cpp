@@ -1,4 +1,4 @@
-#include "runtime/tone/square_synth.h"
+#include "runtime/tone/audio_thread_speaker.h"
 
 #include <algorithm>
 
@@ -13,10 +13,11 @@ int64_t SteadyNanoseconds() {
 
 }  // namespace
 
-SquareSynth::SquareSynth(SpeakerTimeline& timeline, uint32_t sample_rate, float volume)
+AudioThreadSpeaker::AudioThreadSpeaker(SpeakerTimeline& timeline, uint32_t sample_rate,
+                                       float volume)
     : timeline_(timeline), synth_(sample_rate, volume), rate_(sample_rate) {}
 
-void SquareSynth::Render(float* out, int frames) {
+void AudioThreadSpeaker::Render(float* out, int frames) {
   const uint64_t known = timeline_.Drain([&](const SpeakerEvent& e) { synth_.Apply(e); });
   synth_.KnowThrough(known);
   if (synth_.FinalFrames() < static_cast<uint64_t>(frames)) {
@@ -30,7 +31,7 @@ void SquareSynth::Render(float* out, int frames) {
   block_end_.store(start + frames, std::memory_order_release);
 }
 
-uint64_t SquareSynth::FramesPlayed() const {
+uint64_t AudioThreadSpeaker::FramesPlayed() const {
   const uint64_t end = block_end_.load(std::memory_order_acquire);
   const uint64_t start = block_start_.load(std::memory_order_relaxed);
   const int64_t since_ns = SteadyNanoseconds() - block_time_ns_.load(std::memory_order_relaxed);

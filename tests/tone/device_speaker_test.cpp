@@ -1,7 +1,7 @@
 // The window's half of the sound: the timer thread paced by a device that
 // pulls blocks of changing size in real time, and its end outside the tick
 // lock. Run under ThreadSanitizer too.
-#include "runtime/tone/window_speaker.h"
+#include "runtime/tone/device_speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class ClockHost : public Host {
 // sample clock and keeps what it played.
 class FakeDevice {
  public:
-  FakeDevice(SquareSynth& synth, uint32_t rate) : synth_(synth), rate_(rate) {}
+  FakeDevice(AudioThreadSpeaker& synth, uint32_t rate) : synth_(synth), rate_(rate) {}
   void Start() {
     thread_ = std::thread([this] { Run(); });
   }
@@ -64,14 +64,14 @@ class FakeDevice {
     }
   }
 
-  SquareSynth& synth_;
+  AudioThreadSpeaker& synth_;
   uint32_t rate_;
   std::vector<float> played_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
-TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
+TEST(DeviceSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   const uint32_t rate = 48000;
   std::vector<PlayedTone> tones;
   for (int i = 0; i < 24; ++i) {
@@ -81,7 +81,7 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
 
   test::TempDir dir;
   const std::string wav_path = (dir / "window.wav").string();
-  WindowSpeaker speaker(rate, kVolume);  // outlives the clock that reads its position
+  DeviceSpeaker speaker(rate, kVolume);  // outlives the clock that reads its position
   TimerThreadClock clock;
   ClockHost host(clock);
   ProgramEnding ending;
@@ -95,12 +95,12 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   options.sample_rate = rate;
   ToneOutputs outputs(options, &speaker.tap);
   outputs.AttachTo(tone);
-  FakeDevice device(speaker.synth, rate);
+  FakeDevice device(speaker.audio_thread, rate);
 
   // The first two calls queue at tick 0 without waiting, as headless.
   tone.PlayTone(tones[0].frequency, tones[0].duration);
   tone.PlayTone(tones[1].frequency, tones[1].duration);
-  clock.Start(&speaker.synth);
+  clock.Start(&speaker.audio_thread);
   device.Start();
   for (size_t i = 2; i < tones.size(); ++i) tone.PlayTone(tones[i].frequency, tones[i].duration);
   while (tone.state().running) clock.SleepUntil(clock.Now() + 1);
@@ -117,7 +117,7 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   device.Stop();
 
-  EXPECT_EQ(speaker.synth.underruns(), 0u);
+  EXPECT_EQ(speaker.audio_thread.underruns(), 0u);
   const auto& played = device.played();
   const auto& expected = headless.wav.samples;
   ASSERT_GE(played.size(), expected.size());
@@ -129,7 +129,7 @@ TEST(WindowSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   for (size_t n = 0; n < expected.size(); ++n) ASSERT_EQ(recorded.samples[n], expected[n]) << n;
 }
 
-TEST(WindowSpeaker, SteadyClockKeepsTimeWithoutADevice) {
+TEST(DeviceSpeaker, SteadyClockKeepsTimeWithoutADevice) {
   TimerThreadClock clock;
   ClockHost host(clock);
   ProgramEnding ending;
@@ -149,7 +149,7 @@ TEST(WindowSpeaker, SteadyClockKeepsTimeWithoutADevice) {
   EXPECT_EQ(tone.state().waiting, 0);
 }
 
-TEST(WindowSpeaker, ShutdownEndsAWaitingCall) {
+TEST(DeviceSpeaker, ShutdownEndsAWaitingCall) {
   TimerThreadClock clock;
   ClockHost host(clock);
   ProgramEnding ending;

@@ -1,12 +1,12 @@
 #pragma once
-// The speaker for an audio device. The tick machine writes its events into a
+// The audio thread's side of a device's speaker. The tick machine writes its events into a
 // SpeakerTimeline (attach the timeline to the ToneService as a speaker
 // sink); the device's callback calls Render, which takes the events waiting
 // and synthesises with the same code as a headless WAV, so with the clock a
 // lead ahead it plays the very samples a headless render writes. Render
 // never waits and never takes the tick lock.
 //
-//   ToneService --events--> SpeakerTimeline --> SquareSynth::Render (audio thread)
+//   ToneService --events--> SpeakerTimeline --> AudioThreadSpeaker::Render (audio thread)
 //                                                   |--> SampleTap --> WAV (--wav)
 //   TimerThreadClock <-- FramesPlayed() ------------'
 #include <atomic>
@@ -21,10 +21,10 @@
 
 namespace lum {
 
-class SquareSynth : public AudioSource, public AudioPosition {
+class AudioThreadSpeaker : public AudioSource, public AudioPosition {
  public:
   // sample_rate: the rate the device opened with.
-  SquareSynth(SpeakerTimeline& timeline, uint32_t sample_rate, float volume);
+  AudioThreadSpeaker(SpeakerTimeline& timeline, uint32_t sample_rate, float volume);
 
   // Before the device starts: every sample rendered is also put here.
   void SetTap(SampleTap* tap) { tap_ = tap; }

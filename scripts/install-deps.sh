@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang clang-format clang-tidy pkg-config
+  cmake ninja-build g++ clang clang-format clang-tidy pkg-config libcli11-dev
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux xfonts-base pcf2bdf

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <functional>
-#include <map>
 
+#include "base/command_line.h"
 #include "host/key_script.h"
 
 namespace lum {
@@ -32,102 +32,86 @@ double ParseReal(const std::string& option, const std::string& value, double lo,
 // About 31 years: far beyond any run, and its ticks still fit the counters.
 constexpr double kMostMaxTime = 1e9;
 
+// The one description of the machine's options: parsing and help alike.
+struct Described {
+  explicit Described(HostOptions& o);
+  CommandLine line;
+};
+
+Described::Described(HostOptions& o)
+    : line("luminota",
+           "usage: luminota [options]\n"
+           "Shows luminota.bsv from the current folder and turns it into sound.",
+           "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
+           "was used up while the program waited for a key, 255 an internal fault.",
+           [](const std::string& arg) { return "unknown option '" + arg + "' (see --help)"; }) {
+  line.Flag("--headless", o.headless, "no window and no audio device; a virtual clock");
+  line.Option("--keys", "FILE", "a key script typed first (line ends type Enter)",
+              [&](const std::string& v) { o.key_files.push_back(v); });
+  line.Option("--type", "TEXT", "a key script given on the command line",
+              [&](const std::string& v) { o.key_texts.push_back(v); });
+  line.Option("--wav", "FILE", "record the speaker as a WAV file",
+              [&](const std::string& v) { o.wav_file = v; });
+  line.Flag("--wav-float", o.wav_float, "32-bit float samples in the WAV file");
+  line.Option("--dither", "KIND", "16-bit WAV: tpdf (default, seeded) or none (rounding)",
+              [&](const std::string& v) {
+                if (v != "tpdf" && v != "none")
+                  throw OptionError("--dither takes tpdf or none, not '" + v + "'");
+                o.wav_dither = v == "tpdf";
+              });
+  line.Option(
+      "--sample-rate", "R", "sample rate of the recording (default 48000)",
+      [&](const std::string& v) { o.sample_rate = ParseInt("--sample-rate", v, 8000, 192000); });
+  line.Option("--tone-log", "FILE", "one CSV line per tone call",
+              [&](const std::string& v) { o.tone_log_file = v; });
+  line.Option("--midi", "FILE", "the melody as a Standard MIDI File",
+              [&](const std::string& v) { o.midi_file = v; });
+  line.Option("--snapshot-dir", "DIR", "a PNG of the screen at every key wait and at the end",
+              [&](const std::string& v) { o.snapshot_dir = v; });
+  line.Option("--transcript", "FILE", "every character the console writes, as UTF-8",
+              [&](const std::string& v) { o.transcript_file = v; });
+  line.Option("--stdout", "FILE", "the machine's standard output redirected to FILE",
+              [&](const std::string& v) { o.stdout_file = v; });
+  line.Option("--dir", "DIR", "the folder that is the root of the drive",
+              [&](const std::string& v) { o.drive_dir = v; });
+  line.Option("--scale", "N", "window scale (default: the largest that fits)",
+              [&](const std::string& v) { o.scale = ParseInt("--scale", v, 1, 16); });
+  line.Flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter switches)");
+  line.Option("--volume", "V", "loudness from 0 to 1 (default 0.25)",
+              [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); });
+  line.Option("--adapter", "NAME", "display adapter: vga (default), ega, ega64",
+              [&](const std::string& v) {
+                const auto profile = AdapterFromName(v);
+                if (!profile)
+                  throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
+                o.adapter = *profile;
+              });
+  line.Option("--max-time", "SECONDS", "most time the scripts' waits add up to (default 86400)",
+              [&](const std::string& v) {
+                const auto seconds = ParsePlainSeconds(v);
+                if (!seconds || *seconds > kMostMaxTime) {
+                  throw OptionError("--max-time takes seconds from 0 to 1000000000, not '" +
+                                    Excerpt(v) + "'");
+                }
+                o.max_time = *seconds;
+              });
+  line.Flag("--version", o.version, "the version, and nothing else");
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: luminota [options]\n"
-         "Shows luminota.bsv from the current folder and turns it into sound.\n"
-         "\n"
-         "  --headless           no window and no audio device; a virtual clock\n"
-         "  --keys FILE          a key script typed first (line ends type Enter)\n"
-         "  --type TEXT          a key script given on the command line\n"
-         "  --wav FILE           record the speaker as a WAV file\n"
-         "  --wav-float          32-bit float samples in the WAV file\n"
-         "  --dither KIND        16-bit WAV: tpdf (default, seeded: reruns are equal)\n"
-         "                       or none (plain rounding)\n"
-         "  --sample-rate R      sample rate of the recording (default 48000)\n"
-         "  --tone-log FILE      one CSV line per tone call\n"
-         "  --midi FILE          the melody as a Standard MIDI File\n"
-         "  --snapshot-dir DIR   a PNG of the screen at every key wait and at the end\n"
-         "  --transcript FILE    every character the console writes, as UTF-8\n"
-         "  --stdout FILE        the machine's standard output redirected to FILE\n"
-         "  --dir DIR            the folder that is the root of the drive\n"
-         "  --scale N            window scale (default: the largest that fits)\n"
-         "  --fullscreen         start in full screen (Alt+Enter switches)\n"
-         "  --volume V           loudness from 0 to 1 (default 0.25)\n"
-         "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
-         "  --max-time SECONDS   the most machine time the key scripts' waits may add\n"
-         "                       up to (default 86400, a day)\n"
-         "  --help, --version\n"
-         "\n"
-         "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
-         "was used up while the program waited for a key, 255 an internal fault.\n";
+  HostOptions ignored;
+  return Described(ignored).line.Help();
 }
 
 HostOptions ParseOptions(const std::vector<std::string>& args) {
   HostOptions o;
-  using Setter = std::function<void(const std::string&)>;
-  const std::map<std::string, Setter> with_value = {
-      {"--keys", [&](const std::string& v) { o.key_files.push_back(v); }},
-      {"--type", [&](const std::string& v) { o.key_texts.push_back(v); }},
-      {"--wav", [&](const std::string& v) { o.wav_file = v; }},
-      {"--sample-rate",
-       [&](const std::string& v) { o.sample_rate = ParseInt("--sample-rate", v, 8000, 192000); }},
-      {"--dither",
-       [&](const std::string& v) {
-         if (v != "tpdf" && v != "none")
-           throw OptionError("--dither takes tpdf or none, not '" + v + "'");
-         o.wav_dither = v == "tpdf";
-       }},
-      {"--tone-log", [&](const std::string& v) { o.tone_log_file = v; }},
-      {"--midi", [&](const std::string& v) { o.midi_file = v; }},
-      {"--snapshot-dir", [&](const std::string& v) { o.snapshot_dir = v; }},
-      {"--transcript", [&](const std::string& v) { o.transcript_file = v; }},
-      {"--stdout", [&](const std::string& v) { o.stdout_file = v; }},
-      {"--dir", [&](const std::string& v) { o.drive_dir = v; }},
-      {"--scale", [&](const std::string& v) { o.scale = ParseInt("--scale", v, 1, 16); }},
-      {"--volume", [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); }},
-      {"--adapter",
-       [&](const std::string& v) {
-         const auto profile = AdapterFromName(v);
-         if (!profile) throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
-         o.adapter = *profile;
-       }},
-      {"--max-time",
-       [&](const std::string& v) {
-         const auto seconds = ParsePlainSeconds(v);
-         if (!seconds || *seconds > kMostMaxTime) {
-           throw OptionError("--max-time takes seconds from 0 to 1000000000, not '" + Excerpt(v) +
-                             "'");
-         }
-         o.max_time = *seconds;
-       }},
-  };
-  const std::map<std::string, bool*> flags = {{"--headless", &o.headless},
-                                              {"--wav-float", &o.wav_float},
-                                              {"--fullscreen", &o.fullscreen},
-                                              {"--help", &o.help},
-                                              {"-h", &o.help},
-                                              {"--version", &o.version}};
-
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inline_value;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    if (const auto f = flags.find(name); f != flags.end() && !inline_value) {
-      *f->second = true;
-    } else if (const auto w = with_value.find(name); w != with_value.end()) {
-      if (!inline_value) {
-        if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
-        inline_value = args[++i];
-      }
-      w->second(*inline_value);
-    } else {
-      throw OptionError("unknown option '" + args[i] + "' (see --help)");
-    }
+  Described described(o);
+  try {
+    o.help = !described.line.Parse(args);
+  } catch (const CommandLineError& e) {
+    throw OptionError(e.what());
   }
   return o;
 }

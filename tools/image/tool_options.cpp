@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/command_line.h"
 #include "image/mode_table.h"
 #include "image/picture_reader.h"
 #include "image/tool_error.h"
@@ -9,98 +10,15 @@
 namespace lum::image {
 namespace {
 
-// "--name value" or "--name=value"; advances i past what it used.
-std::string ValueOf(const std::vector<std::string>& args, size_t& i, const std::string& name) {
-  const std::string& arg = args[i];
-  if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
-  if (i + 1 >= args.size()) throw ToolError(name + " needs a value");
-  return args[++i];
-}
-
-uint64_t ParseMaxPixels(const std::string& value) {
-  uint64_t n = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (error != std::errc() || end != value.data() + value.size() || n < 1 ||
-      n > kLargestMaxPixels) {
-    throw ToolError("--max-pixels needs a whole number from 1 to " +
-                    std::to_string(kLargestMaxPixels) + ", not " + value);
-  }
-  return n;
-}
-
-bool Names(const std::string& arg, const std::string& name) {
-  return arg == name || arg.rfind(name + "=", 0) == 0;
-}
-
-void ApplyOption(ToolOptions& o, const std::vector<std::string>& args, size_t& i) {
-  const std::string& arg = args[i];
-  if (Names(arg, "--mode")) {
-    const std::string value = ValueOf(args, i, "--mode");
-    o.mode = ParseMode(value);
-    if (!o.mode) {
-      throw ToolError("unsupported mode " + value + " (choose " + SupportedModeList() + ")");
-    }
-  } else if (Names(arg, "--fit")) {
-    const std::string value = ValueOf(args, i, "--fit");
-    const auto fit = ParseFitMode(value);
-    if (!fit) throw ToolError("unknown --fit " + value + " (choose contain, cover or stretch)");
-    o.fit = *fit;
-  } else if (Names(arg, "--dither")) {
-    const std::string value = ValueOf(args, i, "--dither");
-    const auto dither = ParseDitherMode(value);
-    if (!dither) throw ToolError("unknown --dither " + value + " (choose none, fs or ordered)");
-    o.dither = *dither;
-  } else if (Names(arg, "--max-pixels")) {
-    o.max_pixels = ParseMaxPixels(ValueOf(args, i, "--max-pixels"));
-  } else if (arg == "--aspect") {
-    o.aspect = true;
-  } else {
-    throw ToolError("unknown option " + arg + " (see --help)");
-  }
-}
-
-}  // namespace
-
-ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
-  ToolOptions o;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h" || arg == "--version") {
-      ToolOptions asked;
-      asked.command = arg == "--version" ? "version" : "help";
-      return asked;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      ApplyOption(o, args, i);
-    } else if (o.command.empty()) {
-      o.command = arg;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (o.command.empty()) throw ToolError("no command given (see --help)");
-  if (o.command == "modes") {
-    if (!files.empty()) throw ToolError("modes takes no files");
-    return o;
-  }
-  if (o.command != "to-bsv" && o.command != "to-png") {
-    throw ToolError("unknown command " + o.command + " (to-bsv, to-png or modes)");
-  }
-  if (files.size() != 2) throw ToolError(o.command + " needs an input and an output file");
-  o.input = files[0];
-  o.output = files[1];
-  if (o.command == "to-bsv" && !o.mode) throw ToolError("to-bsv needs --mode M");
-  return o;
-}
-
-std::string UsageText() {
+std::string Usage() {
   return "usage: luminota-image to-bsv IN OUT --mode M [--fit contain|cover|stretch]\n"
          "                            [--dither none|fs|ordered] [--max-pixels N]\n"
          "       luminota-image to-png IN OUT [--mode M] [--aspect]\n"
-         "       luminota-image modes\n"
-         "\n"
-         "to-bsv  turns a PNG, JPEG, GIF, WebP or BMP picture into an input picture\n"
+         "       luminota-image modes";
+}
+
+std::string Footer() {
+  return "to-bsv  turns a PNG, JPEG, GIF, WebP or BMP picture into an input picture\n"
          "        for the program: a memory image of page 0 of mode M's display\n"
          "        memory. The picture keeps its shape on a 4:3 monitor (--fit, default\n"
          "        contain) and is reduced to the colours a loaded picture can show in\n"
@@ -116,7 +34,91 @@ std::string UsageText() {
          "Modes: " +
          SupportedModeList() +
          ". Errors: one line on stderr, exit code 2;\n"
-         "an output file is replaced only once it is complete.\n";
+         "an output file is replaced only once it is complete.";
+}
+
+std::string UnknownOption(const std::string& arg) {
+  return "unknown option " + arg + " (see --help)";
+}
+
+uint64_t ParseMaxPixels(const std::string& value) {
+  uint64_t n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size() || n < 1 ||
+      n > kLargestMaxPixels) {
+    throw ToolError("--max-pixels needs a whole number from 1 to " +
+                    std::to_string(kLargestMaxPixels) + ", not " + value);
+  }
+  return n;
+}
+
+// The one description of the converter's options: parsing and help alike.
+void Describe(CommandLine& line, ToolOptions& o) {
+  line.Option(
+      "--mode", "M", "the screen mode (to-png: where the file leaves it open)",
+      [&](const std::string& value) {
+        o.mode = ParseMode(value);
+        if (!o.mode) {
+          throw ToolError("unsupported mode " + value + " (choose " + SupportedModeList() + ")");
+        }
+      });
+  line.Option("--fit", "HOW", "contain (default), cover or stretch", [&](const std::string& value) {
+    const auto fit = ParseFitMode(value);
+    if (!fit) throw ToolError("unknown --fit " + value + " (choose contain, cover or stretch)");
+    o.fit = *fit;
+  });
+  line.Option("--dither", "HOW", "fs (default), ordered or none", [&](const std::string& value) {
+    const auto dither = ParseDitherMode(value);
+    if (!dither) throw ToolError("unknown --dither " + value + " (choose none, fs or ordered)");
+    o.dither = *dither;
+  });
+  line.Option("--max-pixels", "N", "the largest picture to-bsv reads (default 64000000)",
+              [&](const std::string& value) { o.max_pixels = ParseMaxPixels(value); });
+  line.Flag("--aspect", o.aspect, "to-png: rows repeated to show the 4:3 screen");
+  line.Flag("--version", o.version_asked, "the version, and nothing else");
+  line.TakeWords();
+}
+
+}  // namespace
+
+ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
+  ToolOptions o;
+  CommandLine line("luminota-image", Usage(), Footer(), UnknownOption);
+  Describe(line, o);
+  bool read = false;
+  try {
+    read = line.Parse(args);
+  } catch (const CommandLineError& e) {
+    throw ToolError(e.what());
+  }
+  if (!read || o.version_asked) {
+    ToolOptions asked;
+    asked.command = read ? "version" : "help";
+    return asked;
+  }
+  std::vector<std::string> files = line.words();
+  if (files.empty()) throw ToolError("no command given (see --help)");
+  o.command = files.front();
+  files.erase(files.begin());
+  if (o.command == "modes") {
+    if (!files.empty()) throw ToolError("modes takes no files");
+    return o;
+  }
+  if (o.command != "to-bsv" && o.command != "to-png") {
+    throw ToolError("unknown command " + o.command + " (to-bsv, to-png or modes)");
+  }
+  if (files.size() != 2) throw ToolError(o.command + " needs an input and an output file");
+  o.input = files[0];
+  o.output = files[1];
+  if (o.command == "to-bsv" && !o.mode) throw ToolError("to-bsv needs --mode M");
+  return o;
+}
+
+std::string UsageText() {
+  ToolOptions ignored;
+  CommandLine line("luminota-image", Usage(), Footer(), UnknownOption);
+  Describe(line, ignored);
+  return line.Help();
 }
 
 }  // namespace lum::image

@@ -20,6 +20,7 @@ struct ToolOptions {
   DitherMode dither = DitherMode::kFloydSteinberg;
   bool aspect = false;
   uint64_t max_pixels = kDefaultMaxPixels;  // the largest picture to-bsv reads
+  bool version_asked = false;
 };
 
 // ToolError with one line for a command line that makes no sense.

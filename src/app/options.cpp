@@ -47,6 +47,8 @@ std::string UsageText() {
          "  --dir DIR            the folder that is the root of the drive\n"
          "  --scale N            window scale (default: the largest that fits)\n"
          "  --fullscreen         start in full screen (Alt+Enter switches)\n"
+         "  --filter F           how the window scales: sharp (default; even rows at\n"
+         "                       any size) or nearest (whole multiples of 640x480)\n"
          "  --volume V           loudness from 0 to 1 (default 0.25)\n"
          "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
          "  --help, --version\n"
@@ -71,6 +73,13 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
       {"--stdout", [&](const std::string& v) { o.stdout_file = v; }},
       {"--dir", [&](const std::string& v) { o.drive_dir = v; }},
       {"--scale", [&](const std::string& v) { o.scale = ParseInt("--scale", v, 1, 16); }},
+      {"--filter",
+       [&](const std::string& v) {
+         if (v != "nearest" && v != "sharp") {
+           throw OptionError("--filter takes nearest or sharp, not '" + v + "'");
+         }
+         o.nearest_filter = v == "nearest";
+       }},
       {"--volume", [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); }},
       {"--adapter",
        [&](const std::string& v) {

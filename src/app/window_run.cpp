@@ -34,7 +34,9 @@ SdlHostOptions HostOptionsFor(const HostOptions& options, std::vector<ScriptedKe
 int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   std::unique_ptr<DesktopWindow> window;
   try {
-    window = std::make_unique<DesktopWindow>(WindowOptions{options.scale, options.fullscreen});
+    WindowOptions shown{options.scale, options.fullscreen};
+    if (options.nearest_filter) shown.filter = PictureFilter::kNearest;
+    window = std::make_unique<DesktopWindow>(shown);
   } catch (const NoDisplay& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;

@@ -26,12 +26,7 @@ const char kModeQuestion[] = "Schermo N";
 class WindowRun : public ::testing::Test {
  protected:
   std::unique_ptr<Child> Start(std::vector<std::string> args) {
-    args.insert(args.begin(),
-                {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir_ / "window.txt").string()});
-    test::Environment env = {{"DISPLAY", x_.display()},
-                             {"SDL_AUDIODRIVER", "dummy"},
-                             {"ASAN_OPTIONS", "detect_leaks=0"}};
-    return std::make_unique<Child>(args, dir_.path(), env, dir_ / "stdout", dir_ / "stderr");
+    return test::StartWindowed(x_, dir_.path(), std::move(args));
   }
 
   std::string Transcript() const {
@@ -92,7 +87,7 @@ class WindowRun : public ::testing::Test {
 
 TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
   x_.Tool({"setxkbmap", "it"});  // an Italian keyboard: è, à and ° have keys of their own
-  auto run = Start({});
+  auto run = Start({"--filter", "nearest"});
   const std::string id = WindowOnScreen();
   ExpectTranscript(RunHeadlessReference("", dir_.path()).transcript);
 
@@ -114,7 +109,7 @@ TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
 
 TEST_F(WindowRun, AModeThirteenPictureLooksAsHeadless) {
   test::WriteMode13Picture(dir_ / "luminota.bsv");
-  auto run = Start({"--type", "13{Enter}x"});
+  auto run = Start({"--filter", "nearest", "--type", "13{Enter}x"});
   const std::string id = WindowOnScreen();
   const HeadlessReference shown = RunHeadlessReference("13{Enter}x", dir_.path());
   ASSERT_EQ(shown.frame.mode, 13);

@@ -157,6 +157,53 @@ void XServer::CloseWindow(const std::string& window_id) const {
   XCloseDisplay(x);
 }
 
+WindowManager::WindowManager(const XServer& x) {
+  logs_ = std::filesystem::temp_directory_path() / ("wm-" + std::to_string(getpid()));
+  std::filesystem::create_directories(logs_);
+  process_ =
+      std::make_unique<Child>(std::vector<std::string>{"openbox"}, logs_,
+                              Environment{{"DISPLAY", x.display()}}, logs_ / "out", logs_ / "err");
+  // Running once it has named itself on the root window.
+  const bool up = Eventually(
+      [&] {
+        try {
+          return x.Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                 std::string::npos;
+        } catch (const std::runtime_error&) {
+          return false;
+        }
+      },
+      std::chrono::seconds(20));
+  if (!up) throw std::runtime_error("openbox did not start: " + ReadFile(logs_ / "err"));
+}
+
+WindowManager::~WindowManager() {
+  process_->Signal(SIGTERM);
+  process_->Wait(std::chrono::seconds(5));
+  process_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(logs_, ec);
+}
+
+WindowGeometry GeometryOf(const XServer& x, const std::string& window_id) {
+  const std::string shell = x.Tool({"xdotool", "getwindowgeometry", "--shell", window_id});
+  auto value = [&](const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    if (at == std::string::npos) throw std::runtime_error("no " + name + " in " + shell);
+    return std::stoi(shell.substr(at + name.size() + 1));
+  };
+  return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+std::unique_ptr<Child> StartWindowed(const XServer& x, const std::filesystem::path& dir,
+                                     std::vector<std::string> args) {
+  args.insert(args.begin(),
+              {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir / "window.txt").string()});
+  const Environment env = {
+      {"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  return std::make_unique<Child>(args, dir, env, dir / "stdout", dir / "stderr");
+}
+
 Image ReadPng(const std::filesystem::path& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,33 @@ class XServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// A window manager (openbox) on the server, running until destroyed.
+class WindowManager {
+ public:
+  explicit WindowManager(const XServer& x);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  std::unique_ptr<Child> process_;
+  std::filesystem::path logs_;
+};
+
+struct WindowGeometry {
+  int x = 0, y = 0, width_px = 0, height_px = 0;
+  friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+// Where the window is on the screen and how large, as the server says.
+WindowGeometry GeometryOf(const XServer& x, const std::string& window_id);
+
+// The program in a window on `x` at scale 1, in `dir`, silent (the dummy
+// audio driver), its transcript in dir/window.txt, its output in
+// dir/stdout and dir/stderr.
+std::unique_ptr<Child> StartWindowed(const XServer& x, const std::filesystem::path& dir,
+                                     std::vector<std::string> args);
 
 struct Image {
   int width_px = 0, height_px = 0;

@@ -10,6 +10,7 @@
 #include "host/sdl/key_feed.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/x11_window_size.h"
 #include "host/window_icon.h"
 
 namespace lum {
@@ -74,10 +75,34 @@ struct DesktopWindow::Parts {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  // The windowed place, taken back when full screen ends.
+  SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
+
+  // The picture laid out again in what the window really shows: the
+  // renderer's output, unless the X server says the window is smaller (a
+  // full-screen request no window manager carried out).
+  void Relayout() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    if (const auto real = X11WindowSize(window)) {
+      width = std::min(width, real->first);
+      height = std::min(height, real->second);
+    }
+    presenter->WindowChanged(width, height);
+  }
+
   void ToggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    presenter->WindowChanged();
+    if (full) {
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    } else {
+      SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    Relayout();
   }
 };
 
@@ -94,8 +119,10 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   const int scale = StartScale(options);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  parts_->windowed.w = kPictureWidth_px * scale;
+  parts_->windowed.h = kPictureHeight_px * scale;
   parts_->window = SDL_CreateWindow("LUMINOTA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kPictureWidth_px * scale, kPictureHeight_px * scale, flags);
+                                    parts_->windowed.w, parts_->windowed.h, flags);
   if (!parts_->window) {
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }
@@ -109,7 +136,8 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   if (!parts_->renderer) {
     throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
   }
-  parts_->presenter = std::make_unique<Presenter>(parts_->window, parts_->renderer);
+  parts_->presenter = std::make_unique<Presenter>(parts_->renderer, options.filter);
+  parts_->Relayout();
   parts_->ended_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();
 }
@@ -134,7 +162,7 @@ bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
     while (got) {
       if (event.type == SDL_QUIT) return true;
       if (event.type == p.ended_event) return false;
-      if (event.type == SDL_WINDOWEVENT) p.presenter->WindowChanged();
+      if (event.type == SDL_WINDOWEVENT || event.type == SDL_DISPLAYEVENT) p.Relayout();
       keys.Handle(event);
       got = SDL_PollEvent(&event);
     }

@@ -2,8 +2,10 @@
 
 namespace lum {
 
-Presenter::Presenter(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer) {}
+Presenter::Presenter(SDL_Renderer* renderer, PictureFilter filter)
+    : renderer_(renderer), filter_(filter) {
+  SDL_GetRendererOutputSize(renderer_, &drawable_width_, &drawable_height_);
+}
 
 Presenter::~Presenter() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -15,6 +17,12 @@ double Presenter::RefreshPeriod_s() const {
   return tall ? 1.0 / 59.94 : 1.0 / 70.086;
 }
 
+void Presenter::WindowChanged(int width_px, int height_px) {
+  drawable_width_ = width_px;
+  drawable_height_ = height_px;
+  must_draw_ = true;
+}
+
 void Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   // Rendering the screen costs far more than asking whether it changed.
   const bool changed = screen.FrameVersion() != shown_version_;
@@ -22,47 +30,42 @@ void Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   const bool cursor_on = (frame / kBlinkFrames) % 2 == 0;
   const bool cursor_shown = frame_.mode == 0 && frame_.cursor_visible && cursor_on;
   if (!changed && !must_draw_ && cursor_shown == shown_cursor_) return;
-  if (changed || must_draw_) {
-    Draw(cursor_on);
-  } else {
-    DrawBlink(cursor_on);
-  }
+  Draw(cursor_on);
   shown_version_ = frame_.version;
   shown_cursor_ = cursor_shown;
   must_draw_ = false;
 }
 
 void Presenter::Draw(bool cursor_on) {
-  int width_px = 0, height_px = 0;
-  SDL_GetRendererOutputSize(renderer_, &width_px, &height_px);
-  const PictureRect rect = CentredPicture(width_px, height_px);
-  const int scale = rect.width_px / kPictureWidth_px;
-  if (!texture_ || scale != texture_scale_) {
+  const PictureRect rect =
+      PlacePicture(drawable_width_, drawable_height_, frame_.width_px, frame_.height_px, filter_);
+  if (!texture_ || rect.width_px != texture_width_ || rect.height_px != texture_height_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  rect.width_px, rect.height_px);
-    texture_scale_ = scale;
+    texture_width_ = rect.width_px;
+    texture_height_ = rect.height_px;
+    argb_.clear();  // all of it is drawn
   }
-  scaler_.Render(frame_, cursor_on, scale, argb_);
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), rect.width_px * 4);
-  target_ = {rect.x_px, rect.y_px, rect.width_px, rect.height_px};
-  Show();
-}
-
-void Presenter::DrawBlink(bool cursor_on) {
-  // Only the cursor's rows change; the rest of the texture stands.
-  const auto [first, end] = scaler_.CursorRows();
-  if (first == end) return;
-  scaler_.RenderRows(frame_, cursor_on, first, end, argb_);
-  const SDL_Rect rows{0, first, target_.w, end - first};
-  SDL_UpdateTexture(texture_, &rows, &argb_[static_cast<size_t>(first) * target_.w], target_.w * 4);
-  Show();
+  // Only the rows that changed go to the texture.
+  const auto [first, end] =
+      scaler_.Draw(frame_, cursor_on, rect.width_px, rect.height_px, filter_, argb_);
+  if (texture_ && first < end) {
+    const SDL_Rect rows{0, first, rect.width_px, end - first};
+    SDL_UpdateTexture(texture_, &rows, &argb_[static_cast<size_t>(first) * rect.width_px],
+                      rect.width_px * 4);
+  }
+  const SDL_Rect target{rect.x_px, rect.y_px, rect.width_px, rect.height_px};
+  const bool moved = target.x != target_.x || target.y != target_.y || target.w != target_.w ||
+                     target.h != target_.h;
+  target_ = target;
+  if (first < end || moved || must_draw_) Show();
 }
 
 void Presenter::Show() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
   SDL_RenderPresent(renderer_);
 }
 

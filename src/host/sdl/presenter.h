@@ -1,7 +1,8 @@
 #pragma once
 // Shows the emulated screen in the window: a consistent snapshot of the
-// display at the display's own refresh rate, drawn again only when it
-// changed or the text cursor blinked, kept whole and centred.
+// display at the display's own refresh rate, drawn again only where it
+// changed or the text cursor blinked, kept whole and centred in the
+// window's real drawable size.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class Presenter {
   // The text cursor is on for 8 frames, off for 8.
   static constexpr int kBlinkFrames = 8;
 
-  Presenter(SDL_Window* window, SDL_Renderer* renderer);
+  Presenter(SDL_Renderer* renderer, PictureFilter filter);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -25,20 +26,23 @@ class Presenter {
   // Refresh number `frame` of the display: copies the screen and draws it
   // when something changed.
   void Refresh(const FrameSource& screen, uint64_t frame);
-  // The window's size or state changed: the next refresh draws.
-  void WindowChanged() { must_draw_ = true; }
+  // The window's drawable size or state changed: the next refresh lays the
+  // picture out again in `width_px` x `height_px` and draws.
+  void WindowChanged(int width_px, int height_px);
   // Seconds between refreshes of the screen last shown.
   double RefreshPeriod_s() const;
+  // Where the picture is in the window, as last shown.
+  const SDL_Rect& picture() const { return target_; }
 
  private:
   void Draw(bool cursor_on);
-  void DrawBlink(bool cursor_on);
   void Show();
 
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
+  const PictureFilter filter_;
   SDL_Texture* texture_ = nullptr;
-  int texture_scale_ = 0;
+  int texture_width_ = 0, texture_height_ = 0;
+  int drawable_width_ = 0, drawable_height_ = 0;
   SDL_Rect target_{};  // where the picture goes in the window
   Frame frame_;
   PictureScaler scaler_;

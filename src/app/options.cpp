@@ -53,6 +53,10 @@ std::string UsageText() {
          "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
          "  --help, --version\n"
          "\n"
+         "In the window Alt+Enter switches full screen, Pause holds the whole machine\n"
+         "until the next key (which is not typed), and a key typed while the key\n"
+         "script plays ends the script. The title says what the program waits for.\n"
+         "\n"
          "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
          "was used up while the program waited for a key, 255 an internal fault.\n";
 }

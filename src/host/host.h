@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/key.h"
+#include "host/machine_status.h"
 
 namespace lum {
 
@@ -80,15 +81,24 @@ class Host {
   virtual bool StdoutRedirected() const { return false; }
   virtual void WriteRedirected(uint8_t /*cp437*/) {}
 
-  // The program is about to wait for a key (snapshots are taken here).
-  void KeyWaitBegins() {
+  // The program is about to wait for a key (snapshots are taken here), or
+  // for the answer to `question` (CP437, as printed).
+  void KeyWaitBegins(const std::string& question = {}) {
+    using A = MachineStatus::Activity;
+    status_.Publish({question.empty() ? A::kKeyWait : A::kQuestion, question, 0, 0});
     if (on_key_wait_) on_key_wait_();
   }
+  // The key or the answer has come.
+  void KeyWaitEnds() { status_.Publish({}); }
   // Called each time the program waits for a key (snapshots).
   void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
 
+  // What the machine is doing, for the window's title.
+  StatusBoard& status() { return status_; }
+
  private:
   std::function<void()> on_key_wait_;
+  StatusBoard status_;
 };
 
 }  // namespace lum

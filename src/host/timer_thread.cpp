@@ -94,6 +94,10 @@ void TimerThreadClock::RunTick() {
 void TimerThreadClock::Run() {
   std::unique_lock guard(lock_);
   while (!quit_) {
+    if (paused_) {
+      wake_.wait(guard, [&] { return quit_ || !paused_; });
+      continue;
+    }
     if (Now() < TargetTick()) {
       RunTick();
       // Let the program in between two ticks.
@@ -119,6 +123,22 @@ void TimerThreadClock::WaitUntil(const std::function<bool()>& done) {
 
 void TimerThreadClock::SleepUntil(uint64_t when) {
   WaitUntil([&] { return Now() >= when; });
+}
+
+void TimerThreadClock::SetPaused(bool paused) {
+  {
+    std::lock_guard guard(lock_);
+    if (paused == paused_) return;
+    paused_ = paused;
+    // Paced on the steady clock, the machine's start moves by the pause.
+    const auto now = std::chrono::steady_clock::now();
+    if (paused) {
+      paused_at_ = now;
+    } else {
+      start_ += now - paused_at_;
+    }
+  }
+  wake_.notify_all();
 }
 
 void TimerThreadClock::Shutdown(int exit_code) {

@@ -48,6 +48,9 @@ class TimerThreadClock : public MachineClock {
 
   // Ends the waits now and to come with HostShutdown{exit_code}.
   void Shutdown(int exit_code);
+  // Holds the ticks (and so every wait on them) until unpaused; the time
+  // paused is not machine time.
+  void SetPaused(bool paused);
 
  private:
   struct Waiter {
@@ -72,6 +75,8 @@ class TimerThreadClock : public MachineClock {
   int stop_code_ = 0;
   bool quit_ = false;      // under lock_: the timer thread ends
   bool starting_ = false;  // under lock_: Start waits for the lead
+  bool paused_ = false;    // under lock_
+  std::chrono::steady_clock::time_point paused_at_;
   std::thread thread_;
 };
 

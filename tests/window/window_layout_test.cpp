@@ -48,11 +48,7 @@ class WindowLayout : public ::testing::Test {
     return test::StartWindowed(x_, dir_.path(), std::move(args));
   }
 
-  std::string Window() {
-    const std::string id = x_.FindWindow("LUMINOTA", 20s);
-    x_.Tool({"xdotool", "windowfocus", "--sync", id});
-    return id;
-  }
+  std::string Window() { return x_.FocusWindow(20s); }
 
   // Pixels of the window unlike the headless screen in its size, once the
   // window has that size; -1 when it never got it.

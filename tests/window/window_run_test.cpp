@@ -43,17 +43,9 @@ class WindowRun : public ::testing::Test {
         << expected;
   }
 
-  std::string WindowOnScreen() {
-    const std::string id = x_.FindWindow("LUMINOTA", 20s);
-    x_.Tool({"xdotool", "windowfocus", "--sync", id});
-    return id;
-  }
+  std::string WindowOnScreen() { return x_.FocusWindow(20s); }
 
-  void Keys(const std::vector<std::string>& names) {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "40"};
-    argv.insert(argv.end(), names.begin(), names.end());
-    x_.Tool(argv);
-  }
+  void Keys(const std::vector<std::string>& names) { x_.Keys(names); }
 
   // Pixels of the window that differ from the headless frame; the text
   // cursor's cell may show the blinking cursor or not.

@@ -129,7 +129,8 @@ std::string XServer::FindWindow(const std::string& title, std::chrono::milliseco
   Eventually(
       [&] {
         try {
-          id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+          // The title may go on with what the program does.
+          id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "( .*)?$"});
         } catch (const std::runtime_error&) {
           id.clear();
         }
@@ -196,11 +197,11 @@ WindowGeometry GeometryOf(const XServer& x, const std::string& window_id) {
 }
 
 std::unique_ptr<Child> StartWindowed(const XServer& x, const std::filesystem::path& dir,
-                                     std::vector<std::string> args) {
+                                     std::vector<std::string> args, Environment env) {
   args.insert(args.begin(),
               {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir / "window.txt").string()});
-  const Environment env = {
-      {"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  env.insert(
+      {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   return std::make_unique<Child>(args, dir, env, dir / "stdout", dir / "stderr");
 }
 
@@ -224,6 +225,24 @@ Image ReadPng(const std::filesystem::path& path) {
         uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
   }
   return image;
+}
+
+std::string XServer::FocusWindow(std::chrono::milliseconds limit) const {
+  const std::string id = FindWindow("LUMINOTA", limit);
+  Tool({"xdotool", "windowfocus", "--sync", id});
+  return id;
+}
+
+void XServer::Keys(const std::vector<std::string>& names) const {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", "40"};
+  argv.insert(argv.end(), names.begin(), names.end());
+  Tool(argv);
+}
+
+std::string XServer::Title(const std::string& window_id) const {
+  std::string title = Tool({"xdotool", "getwindowname", window_id});
+  if (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
 }
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {

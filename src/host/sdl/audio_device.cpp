@@ -61,6 +61,7 @@ void AudioDevice::Callback(void* self, Uint8* stream, int bytes) {
 
 void AudioDevice::Fill(float* out, int count) {
   std::fill(out, out + count, 0.0f);
+  if (paused_.load(std::memory_order_acquire)) return;
   if (pull_) pull_(out, count);  // already at the user's volume
   beep_.MixInto(out, count, volume_);
   for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -30,6 +30,8 @@ class AudioDevice {
   // Stops the callback for good (before the source goes away).
   void Stop();
   void Beep() { beep_.Start(); }
+  // Paused, the device plays silence and pulls nothing (any thread).
+  void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
 
   int sample_rate() const { return sample_rate_; }
   int buffer_samples() const { return buffer_samples_; }
@@ -44,6 +46,7 @@ class AudioDevice {
   int buffer_samples_ = 0;
   float volume_;  // for the beep
   Pull pull_;     // set while the device is locked
+  std::atomic<bool> paused_{false};
   BeepVoice beep_;
 };
 

@@ -10,6 +10,7 @@
 #include "host/sdl/key_feed.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/window_title.h"
 #include "host/sdl/x11_window_size.h"
 #include "host/window_icon.h"
 
@@ -152,7 +153,16 @@ void DesktopWindow::ProgramEnded() {
 
 bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
   Parts& p = *parts_;
-  KeyFeed keys([&](Key key) { host.KeyTyped(key); }, [&] { p.ToggleFullscreen(); });
+  KeyFeed keys([&](Key key) { host.KeyTyped(key); }, [&] { p.ToggleFullscreen(); },
+               [&] { host.TogglePause(); });
+  // The title follows the machine's status, the script and the pause.
+  std::string title;
+  auto retitle = [&] {
+    std::string now = WindowTitle(host.status().Read(), host.script_playing(), host.paused());
+    if (now == title) return;
+    title = std::move(now);
+    SDL_SetWindowTitle(p.window, title.c_str());
+  };
   uint64_t frame = 0;
   auto next_refresh = Clock::now();
   for (;;) {
@@ -166,6 +176,7 @@ bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
       keys.Handle(event);
       got = SDL_PollEvent(&event);
     }
+    retitle();
     const auto now = Clock::now();
     if (now < next_refresh) continue;
     p.presenter->Refresh(screen, frame++);

@@ -52,11 +52,23 @@ void SdlHost::Beep() {
 }
 
 void SdlHost::KeyTyped(Key key) {
-  if (!keyboard_.ScriptDone()) return;
+  if (paused_) {
+    TogglePause();
+    return;
+  }
+  if (!keyboard_.ScriptDone()) keyboard_.EndScript();
   if (!keyboard_.Push(key)) Beep();
 }
 
+void SdlHost::TogglePause() {
+  paused_ = !paused_;
+  if (audio_) audio_->SetPaused(paused_);
+  clock_.SetPaused(paused_);
+  held_.Hold(paused_);
+}
+
 void SdlHost::Shutdown(int exit_code) {
+  held_.Release();
   keyboard_.Shutdown(exit_code);
   clock_.Shutdown(exit_code);
 }

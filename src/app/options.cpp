@@ -50,6 +50,7 @@ std::string UsageText() {
          "  --filter F           how the window scales: sharp (default; even rows at\n"
          "                       any size) or nearest (whole multiples of 640x480)\n"
          "  --volume V           loudness from 0 to 1 (default 0.25)\n"
+         "  --verbose            let the sound and display libraries report too\n"
          "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
          "  --help, --version\n"
          "\n"
@@ -92,12 +93,10 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
          o.adapter = *profile;
        }},
   };
-  const std::map<std::string, bool*> flags = {{"--headless", &o.headless},
-                                              {"--wav-float", &o.wav_float},
-                                              {"--fullscreen", &o.fullscreen},
-                                              {"--help", &o.help},
-                                              {"-h", &o.help},
-                                              {"--version", &o.version}};
+  const std::map<std::string, bool*> flags = {
+      {"--headless", &o.headless}, {"--wav-float", &o.wav_float}, {"--fullscreen", &o.fullscreen},
+      {"--verbose", &o.verbose},   {"--help", &o.help},           {"-h", &o.help},
+      {"--version", &o.version}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];

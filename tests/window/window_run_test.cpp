@@ -136,6 +136,7 @@ TEST_F(WindowRun, TheScriptPlaysFirstThenTheKeyboardTakesOver) {
 }
 
 TEST_F(WindowRun, ClosingTheWindowEndsTheRunWithZero) {
+  test::WriteMode13Picture(dir_ / "luminota.bsv");  // nothing to report: stderr stays empty
   auto run = Start({});
   const std::string id = WindowOnScreen();
   EXPECT_TRUE(
@@ -163,6 +164,52 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
             dir / "stderr");
   EXPECT_EQ(run.Wait(20s), 2);
   EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display: run with --headless\n");
+}
+
+}  // namespace
+}  // namespace lum
+
+namespace lum {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WindowWithoutDisplay, NamesTheDisplayThatIsNotThere) {
+  test::TempDir dir;
+  test::Child run({LUMINOTA_BINARY}, dir.path(),
+                  {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+                  dir / "stdout", dir / "stderr");
+  EXPECT_EQ(run.Wait(20s), 2);
+  EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display :987: run with --headless\n");
+}
+
+// No sound device (an ALSA device that does not exist) and no picture: one
+// line each, and the libraries' own reports only when asked for.
+TEST(WindowDiagnostics, OneLineForNoSoundAndOneForNoPicture) {
+  test::XServer x;
+  for (const bool verbose : {false, true}) {
+    test::TempDir dir;
+    std::vector<std::string> args = {LUMINOTA_BINARY, "--scale", "1"};
+    if (verbose) args.push_back("--verbose");
+    test::Child run(args, dir.path(),
+                    {{"DISPLAY", x.display()},
+                     {"SDL_AUDIODRIVER", "alsa"},
+                     {"AUDIODEV", "luminota-nowhere"},
+                     {"ASAN_OPTIONS", "detect_leaks=0"}},
+                    dir / "stdout", dir / "stderr");
+    const std::string id = x.FindWindow("LUMINOTA", 20s);
+    x.CloseWindow(id);
+    EXPECT_EQ(run.Wait(20s), 0);
+    const std::string err = test::ReadFile(dir / "stderr");
+    const std::string picture =
+        "luminota: no luminota.bsv in " + std::filesystem::canonical(dir.path()).string() + "\n";
+    if (verbose) {
+      EXPECT_NE(err.find("ALSA lib"), std::string::npos) << err;
+      EXPECT_NE(err.find("luminota: no audio device ("), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, picture + "luminota: no audio device: running without sound\n");
+    }
+  }
 }
 
 }  // namespace

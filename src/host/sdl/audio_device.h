@@ -20,7 +20,9 @@ class AudioDevice {
   using Pull = std::function<void(float* samples, int count)>;
 
   // The default device at this rate; nothing (and `why`) when none opens.
-  static std::unique_ptr<AudioDevice> Open(int sample_rate, double volume, std::string& why);
+  // Quiet, the sound libraries' own reports stay off stderr.
+  static std::unique_ptr<AudioDevice> Open(int sample_rate, double volume, bool quiet,
+                                           std::string& why);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

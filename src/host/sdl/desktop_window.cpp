@@ -19,6 +19,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// After this many refreshes without news the screen is looked at only every
+// kQuietStep refreshes: once a blink, so the cursor still blinks on time.
+constexpr int kQuietRefreshes = 35;
+constexpr uint64_t kQuietStep = Presenter::kBlinkFrames;
+
 // Room for the title bar and borders the window manager adds.
 constexpr int kDecoration_px = 48;
 
@@ -29,14 +34,27 @@ int StartScale(const WindowOptions& options) {
   return LargestScale(usable.w, usable.h - kDecoration_px);
 }
 
-// Without a display named in the environment there is nothing to open a
-// window on (and probing for one only prints the libraries' complaints).
-bool DisplayNamed() {
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+// The display named in the environment; empty for none (then there is
+// nothing to open a window on, and probing for one only prints the
+// libraries' complaints).
+std::string NamedDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* value = SDL_getenv(name);
-    if (value && *value) return true;
+    if (value && *value) return value;
   }
-  return false;
+  return "";
+}
+
+// With only an X display named, SDL goes to X straight away: when X is not
+// there it would try the other drivers, whose libraries complain on stderr.
+void PreferX11(bool verbose) {
+  auto named = [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+  };
+  if (verbose || !named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return;
+  // In the environment: an empty SDL_VIDEODRIVER there would outrank a hint.
+  SDL_setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
 // SDL falls back to drawing into memory when it finds no display; that
@@ -108,14 +126,19 @@ struct DesktopWindow::Parts {
 };
 
 DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_unique<Parts>()) {
-  if (!DisplayNamed()) throw NoDisplay("no display: run with --headless");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  const std::string display = NamedDisplay();
+  if (display.empty()) throw NoDisplay("no display: run with --headless");
+  // One line naming the display; SDL's reason only when asked for.
+  auto none = [&] {
+    std::string line = "no display " + display + ": run with --headless";
+    if (options.verbose && *SDL_GetError()) line += std::string(" (") + SDL_GetError() + ")";
+    return NoDisplay(line);
+  };
+  PreferX11(options.verbose);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !OnARealDisplay()) {
+    NoDisplay failure = none();
     parts_.reset();
-    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
-  }
-  if (!OnARealDisplay()) {
-    parts_.reset();
-    throw NoDisplay("no display: run with --headless");
+    throw failure;
   }
   const int scale = StartScale(options);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -124,9 +147,7 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   parts_->windowed.h = kPictureHeight_px * scale;
   parts_->window = SDL_CreateWindow("LUMINOTA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     parts_->windowed.w, parts_->windowed.h, flags);
-  if (!parts_->window) {
-    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
-  }
+  if (!parts_->window) throw none();
   SetIcon(parts_->window);
   SDL_SetWindowMinimumSize(parts_->window, kPictureWidth_px, kPictureHeight_px);
   // The picture is scaled here already; the renderer only copies it 1:1,
@@ -134,9 +155,7 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   parts_->renderer = SDL_CreateRenderer(parts_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!parts_->renderer) parts_->renderer = SDL_CreateRenderer(parts_->window, -1, 0);
-  if (!parts_->renderer) {
-    throw NoDisplay(std::string("no display: run with --headless (") + SDL_GetError() + ")");
-  }
+  if (!parts_->renderer) throw none();
   parts_->presenter = std::make_unique<Presenter>(parts_->renderer, options.filter);
   parts_->Relayout();
   parts_->ended_event = SDL_RegisterEvents(1);
@@ -164,11 +183,13 @@ bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
     SDL_SetWindowTitle(p.window, title.c_str());
   };
   uint64_t frame = 0;
+  int quiet = 0;  // refreshes in a row that found nothing new
   auto next_refresh = Clock::now();
   for (;;) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_refresh - Clock::now());
     SDL_Event event;
     int got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    if (got) quiet = 0;  // a key or the window: answers come at once
     while (got) {
       if (event.type == SDL_QUIT) return true;
       if (event.type == p.ended_event) return false;
@@ -178,11 +199,17 @@ bool DesktopWindow::Run(SdlHost& host, const FrameSource& screen) {
     }
     retitle();
     const auto now = Clock::now();
-    if (now < next_refresh) continue;
-    p.presenter->Refresh(screen, frame++);
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(p.presenter->RefreshPeriod_s()));
-    next_refresh += period;
+    if (quiet == 0 && next_refresh > now + period) next_refresh = now;
+    if (now < next_refresh) continue;
+    quiet = p.presenter->Refresh(screen, frame) ? 0 : quiet + 1;
+    // A still screen is looked at every few refreshes only, in step with
+    // the cursor's blink; anything new brings back every refresh.
+    const uint64_t step = quiet > kQuietRefreshes ? kQuietStep : 1;
+    const uint64_t next_frame = (frame / step + 1) * step;
+    next_refresh += period * static_cast<int64_t>(next_frame - frame);
+    frame = next_frame;
     if (next_refresh < now) next_refresh = now + period;  // fell behind: no catching up
   }
 }

@@ -21,6 +21,7 @@ struct WindowOptions {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
   PictureFilter filter = PictureFilter::kSharp;
+  bool verbose = false;  // the libraries' reasons in the messages, their reports too
 };
 
 class DesktopWindow {

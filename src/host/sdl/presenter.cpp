@@ -23,17 +23,19 @@ void Presenter::WindowChanged(int width_px, int height_px) {
   must_draw_ = true;
 }
 
-void Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
+bool Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   // Rendering the screen costs far more than asking whether it changed.
   const bool changed = screen.FrameVersion() != shown_version_;
   if (changed || must_draw_) screen.CopyFrame(frame_);
   const bool cursor_on = (frame / kBlinkFrames) % 2 == 0;
   const bool cursor_shown = frame_.mode == 0 && frame_.cursor_visible && cursor_on;
-  if (!changed && !must_draw_ && cursor_shown == shown_cursor_) return;
+  const bool news = changed || must_draw_;
+  if (!news && cursor_shown == shown_cursor_) return false;
   Draw(cursor_on);
   shown_version_ = frame_.version;
   shown_cursor_ = cursor_shown;
   must_draw_ = false;
+  return news;
 }
 
 void Presenter::Draw(bool cursor_on) {

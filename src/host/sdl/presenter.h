@@ -24,8 +24,9 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Refresh number `frame` of the display: copies the screen and draws it
-  // when something changed.
-  void Refresh(const FrameSource& screen, uint64_t frame);
+  // when something changed. True when the screen or the window had changed
+  // (not for a blink alone).
+  bool Refresh(const FrameSource& screen, uint64_t frame);
   // The window's drawable size or state changed: the next refresh lays the
   // picture out again in `width_px` x `height_px` and draws.
   void WindowChanged(int width_px, int height_px);

@@ -10,9 +10,12 @@ namespace {
 
 std::unique_ptr<AudioDevice> OpenAudio(const SdlHostOptions& options) {
   std::string why;
-  auto audio = AudioDevice::Open(options.sample_rate, options.volume, why);
-  if (!audio) {
+  auto audio = AudioDevice::Open(options.sample_rate, options.volume, !options.verbose, why);
+  if (audio) return audio;
+  if (options.verbose) {
     std::fprintf(stderr, "luminota: no audio device (%s): running without sound\n", why.c_str());
+  } else {
+    std::fprintf(stderr, "luminota: no audio device: running without sound\n");
   }
   return audio;
 }
@@ -44,7 +47,10 @@ void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
     return;
   }
   clock_.Start(played);
-  audio_->Start([sound](float* out, int frames) { sound->Render(out, frames); });
+  audio_->Start([this, sound](float* out, int frames) {
+    clock_.DeviceWantsSound();
+    sound->Render(out, frames);
+  });
 }
 
 void SdlHost::Beep() {

@@ -23,6 +23,7 @@ class AudioDevice;
 struct SdlHostOptions : MachineOptions {
   int sample_rate = 48000;
   double volume = 0.25;
+  bool verbose = false;  // the sound libraries' reports and SDL's reason too
 };
 
 class SdlHost : public Host {

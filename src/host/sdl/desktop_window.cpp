@@ -83,13 +83,11 @@ void SetIcon(SDL_Window* window) {
 
 struct DesktopWindow::Parts {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
   std::unique_ptr<Presenter> presenter;
   Uint32 ended_event = 0;
 
   ~Parts() {
     presenter.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -97,12 +95,12 @@ struct DesktopWindow::Parts {
   // The windowed place, taken back when full screen ends.
   SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
 
-  // The picture laid out again in what the window really shows: the
-  // renderer's output, unless the X server says the window is smaller (a
+  // The picture laid out again in what the window really shows: its size
+  // in pixels, unless the X server says the window is smaller (a
   // full-screen request no window manager carried out).
   void Relayout() {
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &width, &height);
     if (const auto real = X11WindowSize(window)) {
       width = std::min(width, real->first);
       height = std::min(height, real->second);
@@ -150,13 +148,11 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) : parts_(std::make_un
   if (!parts_->window) throw none();
   SetIcon(parts_->window);
   SDL_SetWindowMinimumSize(parts_->window, kPictureWidth_px, kPictureHeight_px);
-  // The picture is scaled here already; the renderer only copies it 1:1,
-  // which the software renderer does without waking a GPU driver's threads.
+  // The picture is scaled here already and goes into the window's surface
+  // as it stands, which needs no GPU driver and its threads.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  parts_->renderer = SDL_CreateRenderer(parts_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!parts_->renderer) parts_->renderer = SDL_CreateRenderer(parts_->window, -1, 0);
-  if (!parts_->renderer) throw none();
-  parts_->presenter = std::make_unique<Presenter>(parts_->renderer, options.filter);
+  if (!SDL_GetWindowSurface(parts_->window)) throw none();
+  parts_->presenter = std::make_unique<Presenter>(parts_->window, options.filter);
   parts_->Relayout();
   parts_->ended_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();

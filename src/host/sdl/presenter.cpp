@@ -1,14 +1,11 @@
 #include "host/sdl/presenter.h"
 
+#include <algorithm>
+
 namespace lum {
 
-Presenter::Presenter(SDL_Renderer* renderer, PictureFilter filter)
-    : renderer_(renderer), filter_(filter) {
-  SDL_GetRendererOutputSize(renderer_, &drawable_width_, &drawable_height_);
-}
-
-Presenter::~Presenter() {
-  if (texture_) SDL_DestroyTexture(texture_);
+Presenter::Presenter(SDL_Window* window, PictureFilter filter) : window_(window), filter_(filter) {
+  SDL_GetWindowSizeInPixels(window_, &drawable_width_, &drawable_height_);
 }
 
 double Presenter::RefreshPeriod_s() const {
@@ -34,41 +31,45 @@ bool Presenter::Refresh(const FrameSource& screen, uint64_t frame) {
   Draw(cursor_on);
   shown_version_ = frame_.version;
   shown_cursor_ = cursor_shown;
-  must_draw_ = false;
   return news;
 }
 
 void Presenter::Draw(bool cursor_on) {
-  const PictureRect rect =
-      PlacePicture(drawable_width_, drawable_height_, frame_.width_px, frame_.height_px, filter_);
-  if (!texture_ || rect.width_px != texture_width_ || rect.height_px != texture_height_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 rect.width_px, rect.height_px);
-    texture_width_ = rect.width_px;
-    texture_height_ = rect.height_px;
-    argb_.clear();  // all of it is drawn
-  }
-  // Only the rows that changed go to the texture.
-  const auto [first, end] =
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;  // tried again at the next change of the window
+  // Only what the window really shows (the surface may be larger).
+  const int width = std::min(drawable_width_, surface->w);
+  const int height = std::min(drawable_height_, surface->h);
+  const PictureRect rect = PlacePicture(width, height, frame_.width_px, frame_.height_px, filter_);
+  const bool whole = must_draw_ || rect.x_px != shown_.x_px || rect.y_px != shown_.y_px ||
+                     rect.width_px != shown_.width_px || rect.height_px != shown_.height_px;
+  if (whole) argb_.clear();
+  auto [first, end] =
       scaler_.Draw(frame_, cursor_on, rect.width_px, rect.height_px, filter_, argb_);
-  if (texture_ && first < end) {
-    const SDL_Rect rows{0, first, rect.width_px, end - first};
-    SDL_UpdateTexture(texture_, &rows, &argb_[static_cast<size_t>(first) * rect.width_px],
-                      rect.width_px * 4);
+  if (whole) first = 0, end = rect.height_px;
+  must_draw_ = false;
+  shown_ = rect;
+  // The picture's rows [first, end) as far as they lie in the window.
+  const int left = std::max(rect.x_px, 0), right = std::min(rect.x_px + rect.width_px, width);
+  const int top = std::max(rect.y_px + first, 0);
+  const int bottom = std::min(rect.y_px + end, height);
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (left < right && top < bottom) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const uint32_t* from =
+        &argb_[static_cast<size_t>(top - rect.y_px) * rect.width_px + (left - rect.x_px)];
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
+               static_cast<size_t>(left) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, from, rect.width_px * 4,
+                      surface->format->format, to, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  const SDL_Rect target{rect.x_px, rect.y_px, rect.width_px, rect.height_px};
-  const bool moved = target.x != target_.x || target.y != target_.y || target.w != target_.w ||
-                     target.h != target_.h;
-  target_ = target;
-  if (first < end || moved || must_draw_) Show();
-}
-
-void Presenter::Show() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
-  SDL_RenderPresent(renderer_);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (left < right && top < bottom) {
+    const SDL_Rect rows{left, top, right - left, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+  }
 }
 
 }  // namespace lum

@@ -2,7 +2,9 @@
 // Shows the emulated screen in the window: a consistent snapshot of the
 // display at the display's own refresh rate, drawn again only where it
 // changed or the text cursor blinked, kept whole and centred in the
-// window's real drawable size.
+// window's real drawable size. The picture goes straight into the window's
+// surface and only its changed rows go to the display, so a blinking
+// cursor costs next to nothing.
 #include <SDL.h>
 
 #include <cstdint>
@@ -18,8 +20,7 @@ class Presenter {
   // The text cursor is on for 8 frames, off for 8.
   static constexpr int kBlinkFrames = 8;
 
-  Presenter(SDL_Renderer* renderer, PictureFilter filter);
-  ~Presenter();
+  Presenter(SDL_Window* window, PictureFilter filter);
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
@@ -32,22 +33,17 @@ class Presenter {
   void WindowChanged(int width_px, int height_px);
   // Seconds between refreshes of the screen last shown.
   double RefreshPeriod_s() const;
-  // Where the picture is in the window, as last shown.
-  const SDL_Rect& picture() const { return target_; }
 
  private:
   void Draw(bool cursor_on);
-  void Show();
 
-  SDL_Renderer* renderer_;
+  SDL_Window* window_;
   const PictureFilter filter_;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0, texture_height_ = 0;
   int drawable_width_ = 0, drawable_height_ = 0;
-  SDL_Rect target_{};  // where the picture goes in the window
+  PictureRect shown_{};  // where the picture is in the window
   Frame frame_;
   PictureScaler scaler_;
-  std::vector<uint32_t> argb_;
+  std::vector<uint32_t> argb_;  // the picture, 0xAARRGGBB
   uint64_t shown_version_ = 0;
   bool shown_cursor_ = false;
   bool must_draw_ = true;

@@ -177,7 +177,10 @@ using namespace std::chrono_literals;
 TEST(WindowWithoutDisplay, NamesTheDisplayThatIsNotThere) {
   test::TempDir dir;
   test::Child run({LUMINOTA_BINARY}, dir.path(),
-                  {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+                  {{"DISPLAY", ":987"},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}},  // the system's D-Bus library leaks
                   dir / "stdout", dir / "stderr");
   EXPECT_EQ(run.Wait(20s), 2);
   EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display :987: run with --headless\n");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed program idle at its first question: CPU used over a few
-# seconds (it must stay under 2% of one core), and how long it takes to end
-# after SIGTERM. Runs under a private Xvfb with the dummy audio driver.
+# seconds (under 0.5% of one core), how often its threads wake (under 150
+# times a second in all, each thread's share shown), and how long it takes
+# to end after SIGTERM. Runs under a private Xvfb with the dummy audio driver.
 #
 #   bench/window_idle.sh [path/to/luminota] [seconds]
 set -euo pipefail
@@ -35,14 +36,26 @@ for _ in $(seq 100); do
 done
 sleep 1  # let start-up settle
 
-ticks_per_s=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
-before=$(cpu_ticks)
+# Per thread: name, wake-ups (context switches) and CPU nanoseconds.
+threads() {
+  for task in /proc/"$program_pid"/task/*; do
+    [ -r "$task/status" ] || continue
+    awk -v id="${task##*/}" -v comm="$(cat "$task/comm")" -v ns="$(cut -d' ' -f1 "$task/schedstat")" \
+      '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print id, comm, n, ns }' "$task/status"
+  done
+}
+threads >"$work/before"
 sleep "$seconds"
-after=$(cpu_ticks)
-percent=$(awk -v d=$((after - before)) -v hz="$ticks_per_s" -v s="$seconds" \
-  'BEGIN { printf "%.2f", 100 * d / hz / s }')
-echo "idle CPU: ${percent}% of one core over ${seconds} s"
+threads >"$work/after"
+report=$(awk -v s="$seconds" '
+  NR == FNR { wakes[$1] = $3; cpu[$1] = $4; next }
+  { w = $3 - wakes[$1]; c = $4 - cpu[$1]; total_w += w; total_c += c
+    printf "  thread %-16s %7.1f wake-ups/s %6.2f%% CPU\n", $2, w / s, 100 * c / s / 1e9 }
+  END { printf "idle: %.1f wake-ups/s, %.2f%% of one core over %d s\n", total_w / s, 100 * total_c / s / 1e9, s
+        printf "%.1f %.3f\n", total_w / s, 100 * total_c / s / 1e9 > "/dev/stderr" }
+' "$work/before" "$work/after" 2>"$work/totals")
+echo "$report"
+read -r wakes percent <"$work/totals"
 
 start_ns=$(date +%s%N)
 kill -TERM "$program_pid"
@@ -52,4 +65,8 @@ program_pid=
 end_ns=$(date +%s%N)
 echo "ended after SIGTERM in $(((end_ns - start_ns) / 1000000)) ms, exit code $code"
 
-awk -v p="$percent" 'BEGIN { exit !(p < 2.0) }' || { echo "window_idle: over 2%" >&2; exit 1; }
+awk -v p="$percent" 'BEGIN { exit !(p < 0.5) }' || { echo "window_idle: over 0.5%" >&2; exit 1; }
+awk -v w="$wakes" 'BEGIN { exit !(w < 150) }' || {
+  echo "window_idle: over 150 wake-ups a second" >&2
+  exit 1
+}

@@ -10,6 +10,7 @@ packages=(
   console-setup-linux xfonts-base pcf2bdf
   help2man desktop-file-utils
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
+  openbox x11-utils
   libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev libwebp-dev
 )

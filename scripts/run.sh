@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and plays the bundled example picture in
-# the window (its key script plays first, then the keyboard is yours). With
-# no display it renders the same run headless into build/example-run/.
+# the window: its key script plays the tour up to the closing screen and
+# leaves the program waiting for you there (any key typed earlier takes over
+# at once). With no display it renders the whole run headless into
+# build/example-run/.
 # Extra arguments go to luminota.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +29,12 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   headless "$@"
   exit
 fi
+# The tour without the keys that answer the closing screen: those are yours.
+tour=$(mktemp)
+trap 'rm -f "$tour"' EXIT
+sed -E '$ s/(\{wait [0-9.]+\}\{Enter\})+$//' "$script" >"$tour"
 status=0
-"$bin" --dir "$example" --keys "$script" "$@" || status=$?
+"$bin" --dir "$example" --keys "$tour" "$@" || status=$?
 if [ "$status" -eq 2 ]; then
   headless "$@"
   exit

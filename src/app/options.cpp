@@ -42,6 +42,11 @@ Described::Described(HostOptions& o)
     : line("luminota",
            "usage: luminota [options]\n"
            "Shows luminota.bsv from the current folder and turns it into sound.",
+           "sharp: even rows at any size; nearest: whole multiples of 640x480.\n"
+           "In the window Alt+Enter switches full screen, Pause holds the whole machine\n"
+           "until the next key (which is not typed), and a key typed while the key\n"
+           "script plays ends the script. The title says what the program waits for.\n"
+           "\n"
            "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
            "was used up while the program waited for a key, 255 an internal fault.",
            [](const std::string& arg) { return "unknown option '" + arg + "' (see --help)"; }) {
@@ -77,8 +82,16 @@ Described::Described(HostOptions& o)
   line.Option("--scale", "N", "window scale (default: the largest that fits)",
               [&](const std::string& v) { o.scale = ParseInt("--scale", v, 1, 16); });
   line.Flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter switches)");
+  line.Option("--filter", "F", "the window's scaling: sharp (default) or nearest",
+              [&](const std::string& v) {
+                if (v != "nearest" && v != "sharp") {
+                  throw OptionError("--filter takes nearest or sharp, not '" + v + "'");
+                }
+                o.nearest_filter = v == "nearest";
+              });
   line.Option("--volume", "V", "loudness from 0 to 1 (default 0.25)",
               [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); });
+  line.Flag("--verbose", o.verbose, "let the sound and display libraries report too");
   line.Option("--adapter", "NAME", "display adapter: vga (default), ega, ega64",
               [&](const std::string& v) {
                 const auto profile = AdapterFromName(v);

@@ -26,6 +26,8 @@ struct HostOptions {
   std::string drive_dir;  // empty: the current folder
   int scale = 0;          // 0: the largest whole scale that fits
   bool fullscreen = false;
+  bool verbose = false;         // the sound and display libraries' own reports too
+  bool nearest_filter = false;  // --filter nearest: whole multiples of 640 x 480
   double volume = 0.25;
   AdapterProfile adapter;       // a VGA
   double max_time = 24 * 3600;  // seconds the key scripts' waits may add up to

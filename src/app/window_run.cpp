@@ -28,7 +28,23 @@ SdlHostOptions HostOptionsFor(const HostOptions& options, KeyScript script) {
   FillMachineOptions(options, std::move(script), h);
   h.sample_rate = options.sample_rate;
   h.volume = options.volume;
+  h.verbose = options.verbose;
   return h;
+}
+
+// The program reads luminota.bsv from the drive's root, in any case of
+// letters; when it is not there the program will say so in its own words,
+// and this line says which folder that is.
+void SayWhenThePictureIsMissing(const std::filesystem::path& root) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(root, ec); !ec && it != std::filesystem::end(it);
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (name == "LUMINOTA.BSV") return;
+  }
+  const std::filesystem::path folder = std::filesystem::absolute(root, ec);
+  std::fprintf(stderr, "luminota: no luminota.bsv in %s\n", (ec ? root : folder).string().c_str());
 }
 
 }  // namespace
@@ -36,11 +52,15 @@ SdlHostOptions HostOptionsFor(const HostOptions& options, KeyScript script) {
 int RunWindowed(const HostOptions& options, KeyScript script) {
   std::unique_ptr<DesktopWindow> window;
   try {
-    window = std::make_unique<DesktopWindow>(WindowOptions{options.scale, options.fullscreen});
+    WindowOptions shown{options.scale, options.fullscreen};
+    if (options.nearest_filter) shown.filter = PictureFilter::kNearest;
+    shown.verbose = options.verbose;
+    window = std::make_unique<DesktopWindow>(shown);
   } catch (const NoDisplay& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
   }
+  SayWhenThePictureIsMissing(SetupOf(options).drive_root);
   // The sound outlives the host, whose device and timer thread read it.
   std::unique_ptr<DeviceSpeaker> speaker;
   SdlHost host(HostOptionsFor(options, std::move(script)));

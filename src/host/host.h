@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/key.h"
+#include "host/machine_status.h"
 #include "host/machine_time.h"
 #include "host/run_failure.h"
 
@@ -83,13 +84,18 @@ class Host {
   virtual bool StdoutRedirected() const { return false; }
   virtual void WriteRedirected(uint8_t /*cp437*/) {}
 
-  // The program is about to wait for a key (snapshots are taken here). A
-  // run that is to end from outside ends here.
-  void KeyWaitBegins() {
+  // The program is about to wait for a key (snapshots are taken here), or
+  // for the answer to `question` (CP437, as printed). A run that is to end
+  // from outside ends here.
+  void KeyWaitBegins(const std::string& question = {}) {
     ThrowIfStopping();
+    using A = MachineStatus::Activity;
+    status_.Publish({question.empty() ? A::kKeyWait : A::kQuestion, question, 0, 0});
     if (on_key_wait_) on_key_wait_();
     ThrowIfStopping();
   }
+  // The key or the answer has come.
+  void KeyWaitEnds() { status_.Publish({}); }
   // Called each time the program waits for a key (snapshots).
   void OnKeyWait(std::function<void()> action) { on_key_wait_ = std::move(action); }
 
@@ -102,10 +108,13 @@ class Host {
   void ThrowIfStopping() const;
   // The console's files finished, after the program's last character.
   virtual void FinishOutputs() {}
+  // What the machine is doing, for the window's title.
+  StatusBoard& status() { return status_; }
 
  private:
   std::function<void()> on_key_wait_;
   RunFailure failure_;
+  StatusBoard status_;
 };
 
 }  // namespace lum

@@ -9,13 +9,18 @@ bool ScriptedKeyboard::ScriptDone() const {
   return next_ >= script_.size();
 }
 
+void ScriptedKeyboard::EndScript() {
+  next_ = script_.size();
+}
+
 void ScriptedKeyboard::FeedDueKey() {
-  if (ScriptDone() || !buffer_.Empty()) return;
-  const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next_);
+  size_t next = next_;  // once: EndScript may come from another thread
+  if (next >= script_.size() || !buffer_.Empty()) return;
+  const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next);
   if (clock_.Now() < due) return;
-  buffer_.Push(script_.key(next_));
+  if (!next_.compare_exchange_strong(next, next + 1)) return;
+  buffer_.Push(script_.key(next));
   last_delivery_tick_ = clock_.Now();
-  ++next_;
 }
 
 std::optional<Key> ScriptedKeyboard::TakeKey() {
@@ -30,9 +35,14 @@ std::optional<Key> ScriptedKeyboard::TakeKey() {
 Key ScriptedKeyboard::WaitKey() {
   for (;;) {
     if (auto key = TakeKey()) return *key;
-    if (!ScriptDone()) {
-      const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next_);
-      clock_.SleepUntil(due);
+    if (const size_t next = next_; next < script_.size()) {
+      const uint64_t due = last_delivery_tick_ + script_.DelayBefore(next);
+      if (live_) {
+        // Until the key is due, or a real key has ended the script.
+        clock_.WaitUntil([&] { return clock_.Now() >= due || ScriptDone(); });
+      } else {
+        clock_.SleepUntil(due);
+      }
       continue;
     }
     if (!live_) {

@@ -26,6 +26,8 @@ class ScriptedKeyboard : public Keyboard {
   // Ends any wait with HostShutdown (window closed, signal).
   void Shutdown(int exit_code);
   bool ScriptDone() const;
+  // A real key takes over: the rest of the script is dropped (any thread).
+  void EndScript();
 
  private:
   void FeedDueKey();

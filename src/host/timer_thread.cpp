@@ -55,14 +55,14 @@ uint64_t TimerThreadClock::TargetTick() const {
 
 // How long until the next tick is due; a device position moves in steps, so
 // never more than one tick's time while the program waits on the clock.
-// With nobody waiting, the ticks may come in bursts an eighth of the lead
-// apart: they still run before the device needs their sound, and an idle
-// program costs next to nothing.
+// With nobody waiting, the device's callbacks run the ticks (each makes the
+// lead whole again before it renders) and the timer thread only stands by;
+// paced on the steady clock, nothing is heard and the ticks may come in
+// bursts.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
+  constexpr int64_t kDeviceIdle_ns = 250'000'000, kSteadyIdle_ns = 20'000'000;
+  if (waiters_.empty()) return nanoseconds(position_ ? kDeviceIdle_ns : kSteadyIdle_ns);
   const auto tick_ns = static_cast<int64_t>(NanosecondsAtClock(kClocksPerTick));
-  const uint32_t rate = position_ ? position_->SampleRate() : 48'000;
-  const auto idle_ns = static_cast<int64_t>(lead_frames_ * kNanosecondsPerSecond / rate / 8);
-  const int64_t longest = waiters_.empty() ? std::max<int64_t>(idle_ns, tick_ns) : tick_ns;
   const uint64_t next_clock = ClocksOfTick(Now() + 1);
   int64_t ns = 0;
   if (!position_) {
@@ -70,12 +70,23 @@ std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
     ns = due -
          std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
   } else {
+    const uint32_t rate = position_->SampleRate();
     const auto due_frames = static_cast<int64_t>(FrameAtClock(next_clock, rate));
     const auto at = static_cast<int64_t>(position_->FramesPlayed() + lead_frames_);
     ns = (due_frames - at) * static_cast<int64_t>(kNanosecondsPerSecond) / rate;
   }
-  if (waiters_.empty()) ns = std::max(ns, idle_ns);
-  return nanoseconds(std::clamp<int64_t>(ns, 50'000, longest));
+  return nanoseconds(std::clamp<int64_t>(ns, 50'000, tick_ns));
+}
+
+void TimerThreadClock::DeviceWantsSound() {
+  std::unique_lock guard(lock_, std::try_to_lock);
+  if (!guard.owns_lock()) {
+    kicked_ = true;
+    wake_.notify_one();
+    return;
+  }
+  if (quit_ || paused_ || !waiters_.empty()) return;
+  while (Now() < TargetTick()) RunTick();
 }
 
 void TimerThreadClock::RunTick() {
@@ -103,6 +114,10 @@ void TimerThreadClock::Run() {
 void TimerThreadClock::RunTicks() {
   std::unique_lock guard(lock_);
   while (!quit_) {
+    if (paused_) {
+      wake_.wait(guard, [&] { return quit_ || !paused_; });
+      continue;
+    }
     if (Now() < TargetTick()) {
       RunTick();
       // Let the program in between two ticks.
@@ -110,7 +125,8 @@ void TimerThreadClock::RunTicks() {
       guard.lock();
       continue;
     }
-    wake_.wait_for(guard, UntilNextTick(), [&] { return quit_; });
+    wake_.wait_for(guard, UntilNextTick(), [&] { return quit_ || kicked_; });
+    kicked_ = false;
   }
 }
 
@@ -120,7 +136,8 @@ void TimerThreadClock::WaitUntil(const std::function<bool()>& done) {
   if (done()) return;
   Waiter waiter{&done};
   waiters_.push_back(&waiter);
-  wake_.notify_one();  // from now on the ticks come one by one
+  kicked_ = true;  // from now on the ticks come one by one
+  wake_.notify_one();
   ticked_.wait(guard, [&] { return waiter.satisfied || stop_; });
   waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
   if (!waiter.satisfied) throw HostShutdown{stop_code_, ""};
@@ -128,6 +145,22 @@ void TimerThreadClock::WaitUntil(const std::function<bool()>& done) {
 
 void TimerThreadClock::SleepUntil(uint64_t when) {
   WaitUntil([&] { return Now() >= when; });
+}
+
+void TimerThreadClock::SetPaused(bool paused) {
+  {
+    std::lock_guard guard(lock_);
+    if (paused == paused_) return;
+    paused_ = paused;
+    // Paced on the steady clock, the machine's start moves by the pause.
+    const auto now = std::chrono::steady_clock::now();
+    if (paused) {
+      paused_at_ = now;
+    } else {
+      start_ += now - paused_at_;
+    }
+  }
+  wake_.notify_all();
 }
 
 void TimerThreadClock::Shutdown(int exit_code) {

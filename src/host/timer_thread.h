@@ -50,6 +50,14 @@ class TimerThreadClock : public MachineClock {
 
   // Ends the waits now and to come with HostShutdown{exit_code}.
   void Shutdown(int exit_code);
+  // Holds the ticks (and so every wait on them) until unpaused; the time
+  // paused is not machine time.
+  void SetPaused(bool paused);
+  // The audio thread, before it renders a block: runs the ticks that are
+  // due, unless the tick lock is taken or the program waits on the clock
+  // (then the timer thread does). So an idle machine is paced by the
+  // device's own wake-ups and the timer thread sleeps. Never waits.
+  void DeviceWantsSound();
 
  private:
   struct Waiter {
@@ -74,8 +82,11 @@ class TimerThreadClock : public MachineClock {
   std::atomic<uint64_t> now_{0};
   bool stop_ = false;  // under lock_
   int stop_code_ = 0;
-  bool quit_ = false;      // under lock_: the timer thread ends
-  bool starting_ = false;  // under lock_: Start waits for the lead
+  bool quit_ = false;                // under lock_: the timer thread ends
+  bool starting_ = false;            // under lock_: Start waits for the lead
+  bool paused_ = false;              // under lock_
+  std::atomic<bool> kicked_{false};  // the timer thread is wanted now
+  std::chrono::steady_clock::time_point paused_at_;
   std::thread thread_;
 };
 

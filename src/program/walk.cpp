@@ -5,6 +5,15 @@
 namespace lum {
 namespace {
 
+// The live controls, for the window's title: no statement of the program,
+// nothing it prints or plays.
+void ShowControls(Services& s, const PlaybackControls& pc) {
+  s.host.status().Publish({MachineStatus::Activity::kWalk,
+                           {},
+                           static_cast<int>(pc.Octave),
+                           static_cast<double>(pc.NoteScale)});
+}
+
 // A counted loop over a single-precision variable: the first value, the
 // limit and the step are evaluated once on entry; the body runs while the
 // variable is not past the limit; the step is added after each pass.
@@ -234,6 +243,7 @@ void PlayPicture(Services& s, const PictureGeometry& g, const SoundSettings& st,
                  PlaybackControls& pc) {
   PictureWalk walk(s, g, st, pc);
   walk.Prepare();
+  ShowControls(s, pc);
   walk.WalkRows();
 }
 
@@ -258,6 +268,7 @@ void HandleLiveKey(Services& s, const Bytes& key, PlaybackControls& pc) {
     if (key == "/") CloseProgram(s);
   });
   trap.SetLabel(caller_label);
+  ShowControls(s, pc);
 }
 
 }  // namespace lum

@@ -20,6 +20,8 @@ TEST(HostErrors, BadOptionsAndScriptsAreOneLineAndExitTwo) {
   };
   const Case cases[] = {
       {{"--headless", "--frobnicate"}, "luminota: unknown option '--frobnicate' (see --help)\n"},
+      {{"--headless", "--filter", "blur"},
+       "luminota: --filter takes nearest or sharp, not 'blur'\n"},
       {{"--headless", "--keys", "missing.keys"},
        "luminota: cannot read the key script missing.keys\n"},
       {{"--headless", "--keys", "euro.keys"},

@@ -26,15 +26,7 @@ const char kModeQuestion[] = "Schermo N";
 class WindowRun : public ::testing::Test {
  protected:
   std::unique_ptr<Child> Start(std::vector<std::string> args) {
-    // Each run a transcript of its own: an existing one would be replaced
-    // only at the run's end.
-    std::filesystem::remove(dir_ / "window.txt");
-    args.insert(args.begin(),
-                {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir_ / "window.txt").string()});
-    test::Environment env = {{"DISPLAY", x_.display()},
-                             {"SDL_AUDIODRIVER", "dummy"},
-                             {"ASAN_OPTIONS", "detect_leaks=0"}};
-    return std::make_unique<Child>(args, dir_.path(), env, dir_ / "stdout", dir_ / "stderr");
+    return test::StartWindowed(x_, dir_.path(), std::move(args));
   }
 
   std::string Transcript() const {
@@ -51,17 +43,9 @@ class WindowRun : public ::testing::Test {
         << expected;
   }
 
-  std::string WindowOnScreen() {
-    const std::string id = x_.FindWindow("LUMINOTA", 20s);
-    x_.Tool({"xdotool", "windowfocus", "--sync", id});
-    return id;
-  }
+  std::string WindowOnScreen() { return x_.FocusWindow(20s); }
 
-  void Keys(const std::vector<std::string>& names) {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "40"};
-    argv.insert(argv.end(), names.begin(), names.end());
-    x_.Tool(argv);
-  }
+  void Keys(const std::vector<std::string>& names) { x_.Keys(names); }
 
   // Pixels of the window that differ from the headless frame; the text
   // cursor's cell may show the blinking cursor or not.
@@ -95,7 +79,7 @@ class WindowRun : public ::testing::Test {
 
 TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
   x_.Tool({"setxkbmap", "it"});  // an Italian keyboard: è, à and ° have keys of their own
-  auto run = Start({});
+  auto run = Start({"--filter", "nearest"});
   const std::string id = WindowOnScreen();
   ExpectTranscript(RunHeadlessReference("", dir_.path()).transcript);
 
@@ -117,7 +101,7 @@ TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
 
 TEST_F(WindowRun, AModeThirteenPictureLooksAsHeadless) {
   test::WriteMode13Picture(dir_ / "luminota.bsv");
-  auto run = Start({"--type", "13{Enter}x"});
+  auto run = Start({"--filter", "nearest", "--type", "13{Enter}x"});
   const std::string id = WindowOnScreen();
   const HeadlessReference shown = RunHeadlessReference("13{Enter}x", dir_.path());
   ASSERT_EQ(shown.frame.mode, 13);
@@ -152,6 +136,7 @@ TEST_F(WindowRun, TheScriptPlaysFirstThenTheKeyboardTakesOver) {
 }
 
 TEST_F(WindowRun, ClosingTheWindowEndsTheRunWithZero) {
+  test::WriteMode13Picture(dir_ / "luminota.bsv");  // nothing to report: stderr stays empty
   auto run = Start({});
   const std::string id = WindowOnScreen();
   EXPECT_TRUE(
@@ -179,6 +164,55 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
             dir / "stderr");
   EXPECT_EQ(run.Wait(20s), 2);
   EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display: run with --headless\n");
+}
+
+}  // namespace
+}  // namespace lum
+
+namespace lum {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WindowWithoutDisplay, NamesTheDisplayThatIsNotThere) {
+  test::TempDir dir;
+  test::Child run({LUMINOTA_BINARY}, dir.path(),
+                  {{"DISPLAY", ":987"},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}},  // the system's D-Bus library leaks
+                  dir / "stdout", dir / "stderr");
+  EXPECT_EQ(run.Wait(20s), 2);
+  EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display :987: run with --headless\n");
+}
+
+// No sound device (an ALSA device that does not exist) and no picture: one
+// line each, and the libraries' own reports only when asked for.
+TEST(WindowDiagnostics, OneLineForNoSoundAndOneForNoPicture) {
+  test::XServer x;
+  for (const bool verbose : {false, true}) {
+    test::TempDir dir;
+    std::vector<std::string> args = {LUMINOTA_BINARY, "--scale", "1"};
+    if (verbose) args.push_back("--verbose");
+    test::Child run(args, dir.path(),
+                    {{"DISPLAY", x.display()},
+                     {"SDL_AUDIODRIVER", "alsa"},
+                     {"AUDIODEV", "luminota-nowhere"},
+                     {"ASAN_OPTIONS", "detect_leaks=0"}},
+                    dir / "stdout", dir / "stderr");
+    const std::string id = x.FindWindow("LUMINOTA", 20s);
+    x.CloseWindow(id);
+    EXPECT_EQ(run.Wait(20s), 0);
+    const std::string err = test::ReadFile(dir / "stderr");
+    const std::string picture =
+        "luminota: no luminota.bsv in " + std::filesystem::canonical(dir.path()).string() + "\n";
+    if (verbose) {
+      EXPECT_NE(err.find("ALSA lib"), std::string::npos) << err;
+      EXPECT_NE(err.find("luminota: no audio device ("), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, picture + "luminota: no audio device: running without sound\n");
+    }
+  }
 }
 
 }  // namespace

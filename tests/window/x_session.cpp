@@ -138,7 +138,8 @@ std::string XServer::FindWindow(const std::string& title, std::chrono::milliseco
   Eventually(
       [&] {
         try {
-          id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+          // The title may go on with what the program does.
+          id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "( .*)?$"});
         } catch (const std::runtime_error&) {
           id.clear();
         }
@@ -164,6 +165,56 @@ void XServer::CloseWindow(const std::string& window_id) const {
   XSendEvent(x, window, False, NoEventMask, &event);
   XFlush(x);
   XCloseDisplay(x);
+}
+
+WindowManager::WindowManager(const XServer& x) {
+  logs_ = std::filesystem::temp_directory_path() / ("wm-" + std::to_string(getpid()));
+  std::filesystem::create_directories(logs_);
+  process_ =
+      std::make_unique<Child>(std::vector<std::string>{"openbox"}, logs_,
+                              Environment{{"DISPLAY", x.display()}}, logs_ / "out", logs_ / "err");
+  // Running once it has named itself on the root window.
+  const bool up = Eventually(
+      [&] {
+        try {
+          return x.Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                 std::string::npos;
+        } catch (const std::runtime_error&) {
+          return false;
+        }
+      },
+      std::chrono::seconds(20));
+  if (!up) throw std::runtime_error("openbox did not start: " + ReadFile(logs_ / "err"));
+}
+
+WindowManager::~WindowManager() {
+  process_->Signal(SIGTERM);
+  process_->Wait(std::chrono::seconds(5));
+  process_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(logs_, ec);
+}
+
+WindowGeometry GeometryOf(const XServer& x, const std::string& window_id) {
+  const std::string shell = x.Tool({"xdotool", "getwindowgeometry", "--shell", window_id});
+  auto value = [&](const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    if (at == std::string::npos) throw std::runtime_error("no " + name + " in " + shell);
+    return std::stoi(shell.substr(at + name.size() + 1));
+  };
+  return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+std::unique_ptr<Child> StartWindowed(const XServer& x, const std::filesystem::path& dir,
+                                     std::vector<std::string> args, Environment env) {
+  // Each run a transcript of its own: an existing one would be replaced
+  // only at the run's end.
+  std::filesystem::remove(dir / "window.txt");
+  args.insert(args.begin(),
+              {LUMINOTA_BINARY, "--scale", "1", "--transcript", (dir / "window.txt").string()});
+  env.insert(
+      {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  return std::make_unique<Child>(args, dir, env, dir / "stdout", dir / "stderr");
 }
 
 Image ReadPng(const std::filesystem::path& path) {
@@ -193,6 +244,24 @@ size_t LinesIn(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path, ec)) return 0;
   const std::string text = ReadFile(path);
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string XServer::FocusWindow(std::chrono::milliseconds limit) const {
+  const std::string id = FindWindow("LUMINOTA", limit);
+  Tool({"xdotool", "windowfocus", "--sync", id});
+  return id;
+}
+
+void XServer::Keys(const std::vector<std::string>& names) const {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", "40"};
+  argv.insert(argv.end(), names.begin(), names.end());
+  Tool(argv);
+}
+
+std::string XServer::Title(const std::string& window_id) const {
+  std::string title = Tool({"xdotool", "getwindowname", window_id});
+  if (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
 }
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,14 @@ class XServer {
   std::string Tool(const std::vector<std::string>& argv) const;
   // Asks the window to close, as the title bar's close button does.
   void CloseWindow(const std::string& window_id) const;
-  // The id of the window titled `title`, waiting up to `limit` for it.
+  // The program's window, found as FindWindow does and given the focus.
+  std::string FocusWindow(std::chrono::milliseconds limit) const;
+  // Types the keys named as xdotool names them, 40 ms apart.
+  void Keys(const std::vector<std::string>& names) const;
+  // The window's title, UTF-8.
+  std::string Title(const std::string& window_id) const;
+  // The id of the window whose title begins with the word `title`, waiting
+  // up to `limit` for it.
   std::string FindWindow(const std::string& title, std::chrono::milliseconds limit) const;
   // The server gone at once, as when it crashes or its session ends.
   void Kill();
@@ -61,6 +69,33 @@ class XServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// A window manager (openbox) on the server, running until destroyed.
+class WindowManager {
+ public:
+  explicit WindowManager(const XServer& x);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  std::unique_ptr<Child> process_;
+  std::filesystem::path logs_;
+};
+
+struct WindowGeometry {
+  int x = 0, y = 0, width_px = 0, height_px = 0;
+  friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+// Where the window is on the screen and how large, as the server says.
+WindowGeometry GeometryOf(const XServer& x, const std::string& window_id);
+
+// The program in a window on `x` at scale 1, in `dir`, silent (the dummy
+// audio driver), its transcript in dir/window.txt, its output in
+// dir/stdout and dir/stderr; `env` comes on top.
+std::unique_ptr<Child> StartWindowed(const XServer& x, const std::filesystem::path& dir,
+                                     std::vector<std::string> args, Environment env = {});
 
 struct Image {
   int width_px = 0, height_px = 0;

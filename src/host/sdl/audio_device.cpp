@@ -1,13 +1,33 @@
 #include "host/sdl/audio_device.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace lum {
 namespace {
 constexpr int kBufferSamples = 512;  // about 11 ms at 48 kHz
+
+void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA tells stderr of every device it cannot open, and SDL asks it for
+// some; its error handler takes the reports instead. The library stays
+// loaded, so the handler holds for the SDL that opens it again.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsa);
+  }
 }
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(int sample_rate, double volume, std::string& why) {
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(int sample_rate, double volume, bool quiet,
+                                               std::string& why) {
+  if (quiet) QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return nullptr;
@@ -61,6 +81,7 @@ void AudioDevice::Callback(void* self, Uint8* stream, int bytes) {
 
 void AudioDevice::Fill(float* out, int count) {
   std::fill(out, out + count, 0.0f);
+  if (paused_.load(std::memory_order_acquire)) return;
   if (pull_) pull_(out, count);  // already at the user's volume
   beep_.MixInto(out, count, volume_);
   for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

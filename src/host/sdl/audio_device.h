@@ -20,7 +20,9 @@ class AudioDevice {
   using Pull = std::function<void(float* samples, int count)>;
 
   // The default device at this rate; nothing (and `why`) when none opens.
-  static std::unique_ptr<AudioDevice> Open(int sample_rate, double volume, std::string& why);
+  // Quiet, the sound libraries' own reports stay off stderr.
+  static std::unique_ptr<AudioDevice> Open(int sample_rate, double volume, bool quiet,
+                                           std::string& why);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -30,6 +32,8 @@ class AudioDevice {
   // Stops the callback for good (before the source goes away).
   void Stop();
   void Beep() { beep_.Start(); }
+  // Paused, the device plays silence and pulls nothing (any thread).
+  void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
 
   int sample_rate() const { return sample_rate_; }
   int buffer_samples() const { return buffer_samples_; }
@@ -44,6 +48,7 @@ class AudioDevice {
   int buffer_samples_ = 0;
   float volume_;  // for the beep
   Pull pull_;     // set while the device is locked
+  std::atomic<bool> paused_{false};
   BeepVoice beep_;
 };
 

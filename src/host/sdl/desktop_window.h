@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/frame.h"
+#include "host/sdl/picture_scaler.h"
 
 namespace lum {
 
@@ -19,6 +20,8 @@ class NoDisplay : public std::runtime_error {
 struct WindowOptions {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
+  PictureFilter filter = PictureFilter::kSharp;
+  bool verbose = false;  // the libraries' reasons in the messages, their reports too
 };
 
 class DesktopWindow {

@@ -21,6 +21,11 @@ bool KeyFeed::Handle(const SDL_Event& event) {
 }
 
 void KeyFeed::KeyDown(const SDL_KeyboardEvent& event) {
+  if (event.keysym.sym == SDLK_PAUSE && !(event.keysym.mod & KMOD_CTRL)) {
+    swallow_text_ = false;
+    if (!event.repeat) pause_();
+    return;
+  }
   const auto press = PressFromEvent(event);
   if (!press) {
     // Modifiers alone keep a pending swallow; other keys clear it.

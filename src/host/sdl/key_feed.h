@@ -12,9 +12,13 @@ namespace lum {
 
 class KeyFeed {
  public:
-  // `deliver` takes each key; `toggle_fullscreen` is Alt+Enter.
-  KeyFeed(std::function<void(Key)> deliver, std::function<void()> toggle_fullscreen)
-      : deliver_(std::move(deliver)), toggle_fullscreen_(std::move(toggle_fullscreen)) {}
+  // `deliver` takes each key; `toggle_fullscreen` is Alt+Enter, `pause`
+  // the Pause key (without Ctrl, which is Break).
+  KeyFeed(std::function<void(Key)> deliver, std::function<void()> toggle_fullscreen,
+          std::function<void()> pause)
+      : deliver_(std::move(deliver)),
+        toggle_fullscreen_(std::move(toggle_fullscreen)),
+        pause_(std::move(pause)) {}
 
   // True when the event was a key or text event.
   bool Handle(const SDL_Event& event);
@@ -25,6 +29,7 @@ class KeyFeed {
 
   std::function<void(Key)> deliver_;
   std::function<void()> toggle_fullscreen_;
+  std::function<void()> pause_;
   bool swallow_text_ = false;
 };
 

@@ -1,7 +1,15 @@
 #pragma once
 // The emulated screen as the window shows it: every mode drawn with the 4:3
 // shape of its monitor (320 x 200 and 640 x 200/350/400 stretched, 640 x 480
-// square), a whole multiple of 640 x 480, nearest sampling at pixel centres.
+// square). Two filters:
+//   nearest: a whole multiple of 640 x 480, nearest sampling at pixel
+//            centres (rows may differ in height by a pixel);
+//   sharp:   the largest 4:3 picture that fits; a whole multiple of the
+//            mode's size where one fits nearly as large, otherwise the mode
+//            enlarged by the smallest whole factor that reaches the picture's
+//            size and brought down to it linearly, so every row and column is
+//            as high and wide as the next, with at most one blended pixel
+//            between two of them.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -14,6 +22,8 @@ namespace lum {
 inline constexpr int kPictureWidth_px = 640;
 inline constexpr int kPictureHeight_px = 480;
 
+enum class PictureFilter { kNearest, kSharp };
+
 // The largest whole scale whose picture fits in the room (at least 1).
 int LargestScale(int room_width_px, int room_height_px);
 
@@ -21,12 +31,26 @@ struct PictureRect {
   int x_px = 0, y_px = 0, width_px = 0, height_px = 0;
 };
 
-// The picture at the largest scale that fits, centred in the window.
+// The picture at the largest whole scale of 640 x 480 that fits, centred.
 PictureRect CentredPicture(int window_width_px, int window_height_px);
+
+// Where a frame of this size goes in the window with this filter, centred.
+PictureRect PlacePicture(int window_width_px, int window_height_px, int frame_width_px,
+                         int frame_height_px, PictureFilter filter);
 
 // The source pixel that output pixel `out` of `out_size` shows, when
 // `in_size` source pixels are stretched over them.
 int NearestSource(int out, int out_size, int in_size);
+
+// What one output pixel along an axis shows: source pixel `first`, blended
+// with `second` by weight/256 (0: `first` alone).
+struct AxisTap {
+  int first = 0, second = 0, weight = 0;
+  friend bool operator==(const AxisTap&, const AxisTap&) = default;
+};
+
+// The taps of `out_size` output pixels showing `in_size` source pixels.
+std::vector<AxisTap> AxisTaps(int out_size, int in_size, PictureFilter filter);
 
 // The text screen's cursor: an underline on two scan lines of its cell.
 struct TextCursorShape {
@@ -38,28 +62,44 @@ struct TextCursorShape {
 
 class PictureScaler {
  public:
-  // Draws the frame at `scale` into `argb` (0xAARRGGBB, row after row,
-  // 640 * scale wide), with the text cursor when `cursor_on`.
+  // Draws the frame `width_px` x `height_px` into `argb` (0xAARRGGBB, row
+  // after row), with the text cursor when `cursor_on`. Only the rows whose
+  // source changed since the last Draw into the same picture are drawn
+  // again; returns them, [first, end).
+  std::pair<int, int> Draw(const Frame& frame, bool cursor_on, int width_px, int height_px,
+                           PictureFilter filter, std::vector<uint32_t>& argb);
+  // Draws the whole frame at `scale` with the nearest filter (640 * scale
+  // wide).
   void Render(const Frame& frame, bool cursor_on, int scale, std::vector<uint32_t>& argb);
   // Draws output rows [first_row, end_row) again, of the frame last
   // rendered (its pixels may have changed, not its size or palette).
   void RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
                   std::vector<uint32_t>& argb);
-  // The output rows the text cursor (or a graphics screen's cursor block)
-  // of the last render covers: all a blink has to draw again.
+  // The output rows the text cursor of the last render covers: all a blink
+  // has to draw again.
   std::pair<int, int> CursorRows() const;
 
  private:
-  void PrepareMaps(const Frame& frame, int scale);
-  void DrawCursor(const Frame& frame, int first_row, int end_row,
-                  std::vector<uint32_t>& argb) const;
+  // Prepares the taps and colours; false when the frame cannot be drawn.
+  bool Prepare(const Frame& frame, int width_px, int height_px, PictureFilter filter,
+               bool& reshaped);
+  void TakeSource(const Frame& frame, bool cursor_on);
+  void DrawRows(int first_row, int end_row, std::vector<uint32_t>& argb);
+  const uint32_t* SourceLine(int row);
 
-  int width_px_ = 0, height_px_ = 0, scale_ = 0;
-  std::vector<int> column_of_;  // output column -> source column
-  std::vector<int> row_of_;     // output row -> source row
+  int out_width_ = 0, out_height_ = 0;
+  int width_px_ = 0, height_px_ = 0;
+  PictureFilter filter_ = PictureFilter::kNearest;
+  std::vector<AxisTap> columns_, rows_;
   std::array<uint32_t, 256> colours_{};
-  int cursor_top_px_ = 0;                          // source row of the cursor's cell
-  int cursor_first_px_ = 0, cursor_last_px_ = -1;  // source rows a blink changes
+  Palette palette_{};
+  std::vector<uint8_t> source_, shown_;  // the frame with its cursor: now, last drawn
+  int cursor_top_px_ = 0;                // source row of the cursor's cell
+  // The last two source rows scaled across, by source row.
+  std::array<std::vector<uint32_t>, 2> lines_;
+  std::array<int, 2> line_row_{-1, -1};
+  int next_slot_ = 0;  // the one not used last
+  std::vector<uint32_t> blended_;
 };
 
 }  // namespace lum

@@ -1,7 +1,10 @@
 #pragma once
 // Shows the emulated screen in the window: a consistent snapshot of the
-// display at the display's own refresh rate, drawn again only when it
-// changed or the text cursor blinked, kept whole and centred.
+// display at the display's own refresh rate, drawn again only where it
+// changed or the text cursor blinked, kept whole and centred in the
+// window's real drawable size. The picture goes straight into the window's
+// surface and only its changed rows go to the display, so a blinking
+// cursor costs next to nothing.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,32 +20,30 @@ class Presenter {
   // The text cursor and the cursor block are on for 8 frames, off for 8.
   static constexpr int kBlinkFrames = 8;
 
-  Presenter(SDL_Window* window, SDL_Renderer* renderer);
-  ~Presenter();
+  Presenter(SDL_Window* window, PictureFilter filter);
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
   // Refresh number `frame` of the display: copies the screen and draws it
-  // when something changed.
-  void Refresh(const FrameSource& screen, uint64_t frame);
-  // The window's size or state changed: the next refresh draws.
-  void WindowChanged() { must_draw_ = true; }
+  // when something changed. True when the screen or the window had changed
+  // (not for a blink alone).
+  bool Refresh(const FrameSource& screen, uint64_t frame);
+  // The window's drawable size or state changed: the next refresh lays the
+  // picture out again in `width_px` x `height_px` and draws.
+  void WindowChanged(int width_px, int height_px);
   // Seconds between refreshes of the screen last shown.
   double RefreshPeriod_s() const;
 
  private:
   void Draw(bool cursor_on);
-  void DrawBlink(bool cursor_on);
-  void Show();
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  int texture_scale_ = 0;
-  SDL_Rect target_{};  // where the picture goes in the window
+  const PictureFilter filter_;
+  int drawable_width_ = 0, drawable_height_ = 0;
+  PictureRect shown_{};  // where the picture is in the window
   Frame frame_;
   PictureScaler scaler_;
-  std::vector<uint32_t> argb_;
+  std::vector<uint32_t> argb_;  // the picture, 0xAARRGGBB
   uint64_t shown_version_ = 0;
   bool shown_cursor_ = false;
   bool must_draw_ = true;

@@ -10,9 +10,12 @@ namespace {
 
 std::unique_ptr<AudioDevice> OpenAudio(const SdlHostOptions& options) {
   std::string why;
-  auto audio = AudioDevice::Open(options.sample_rate, options.volume, why);
-  if (!audio) {
+  auto audio = AudioDevice::Open(options.sample_rate, options.volume, !options.verbose, why);
+  if (audio) return audio;
+  if (options.verbose) {
     std::fprintf(stderr, "luminota: no audio device (%s): running without sound\n", why.c_str());
+  } else {
+    std::fprintf(stderr, "luminota: no audio device: running without sound\n");
   }
   return audio;
 }
@@ -48,6 +51,7 @@ void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
   // silence and a failure of the run.
   audio_->Start([this, sound](float* out, int frames) {
     try {
+      clock_.DeviceWantsSound();
       sound->Render(out, frames);
     } catch (const std::exception& e) {
       std::fill(out, out + frames, 0.0f);
@@ -61,11 +65,23 @@ void SdlHost::Beep() {
 }
 
 void SdlHost::KeyTyped(Key key) {
-  if (!keyboard_.ScriptDone()) return;
+  if (paused_) {
+    TogglePause();
+    return;
+  }
+  if (!keyboard_.ScriptDone()) keyboard_.EndScript();
   if (!keyboard_.Push(key)) Beep();
 }
 
+void SdlHost::TogglePause() {
+  paused_ = !paused_;
+  if (audio_) audio_->SetPaused(paused_);
+  clock_.SetPaused(paused_);
+  held_.Hold(paused_);
+}
+
 void SdlHost::Shutdown(int exit_code) {
+  held_.Release();
   keyboard_.Shutdown(exit_code);
   clock_.Shutdown(exit_code);
 }

@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
+#include "host/sdl/held_keyboard.h"
 #include "host/timer_thread.h"
 
 namespace lum {
@@ -22,6 +23,7 @@ class AudioDevice;
 struct SdlHostOptions : MachineOptions {
   int sample_rate = 48000;
   double volume = 0.25;
+  bool verbose = false;  // the sound libraries' reports and SDL's reason too
 };
 
 class SdlHost : public Host {
@@ -31,7 +33,7 @@ class SdlHost : public Host {
   explicit SdlHost(const SdlHostOptions& options);
   ~SdlHost() override;
 
-  Keyboard& keyboard() override { return keyboard_; }
+  Keyboard& keyboard() override { return held_; }
   MachineClock& clock() override { return clock_; }
   void Beep() override;
   void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
@@ -50,9 +52,14 @@ class SdlHost : public Host {
   void StartMachine(AudioSource* sound, const AudioPosition* played);
 
   // --- the window thread ---
-  // A key typed on the real keyboard: ignored while the script plays,
-  // beeps when the buffer is full.
+  // A key typed on the real keyboard: ends the key script if it still
+  // plays, beeps when the buffer is full; while paused it only resumes.
   void KeyTyped(Key key);
+  // The Pause key: the whole machine (program, clock, sound) stops until
+  // the next key, which the program never sees; Pause again resumes too.
+  void TogglePause();
+  bool paused() const { return paused_; }
+  bool script_playing() const { return !keyboard_.ScriptDone(); }
   // Ends every wait of the program with HostShutdown{exit_code}.
   void Shutdown(int exit_code);
 
@@ -62,7 +69,9 @@ class SdlHost : public Host {
   uint32_t sample_rate_;
   TimerThreadClock clock_;
   ScriptedKeyboard keyboard_;
+  HeldKeyboard held_{keyboard_};
   ConsoleOutputs outputs_;
+  bool paused_ = false;  // the window thread's
 };
 
 }  // namespace lum

@@ -90,6 +90,7 @@ void Console::WaitForKey() {
   host_.KeyWaitBegins();
   while (PolledBytes(host_.keyboard().WaitKey()).empty()) {
   }
+  host_.KeyWaitEnds();
 }
 
 }  // namespace lum

@@ -46,7 +46,12 @@ Bytes Console::ReadEntry(const Bytes& prompt) {
   LineEditor editor;
   EntryEcho echo(display_);
   echo.Show(editor);
-  host_.KeyWaitBegins();
+  host_.KeyWaitBegins(prompt);
+  // However the entry ends, the wait has.
+  struct WaitEnds {
+    Host& host;
+    ~WaitEnds() { host.KeyWaitEnds(); }
+  } wait_ends{host_};
   for (;;) {
     switch (editor.Apply(NextKey())) {
       case EditOutcome::kGoOn:

@@ -58,6 +58,7 @@ int ProgramEnding::Finish(Host& host, const std::function<void(uint8_t)>& dos_ou
       host.keyboard().Flush();
       host.KeyWaitBegins();
       host.keyboard().WaitKey();
+      host.KeyWaitEnds();
       write(kLineBreak);
     } catch (const HostShutdown& shutdown) {
       exit_code = shutdown.exit_code;

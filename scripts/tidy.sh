@@ -21,7 +21,10 @@ trap 'rm -f "$log"' EXIT
 # Our own folders only: not the generated sources under the build folder.
 files="^$(pwd)/(src|tools|tests|bench|examples|fuzz)/"
 status=0
-"$runner" -p "$build" -quiet -j "$jobs" "$files" >"$log" 2>&1 || status=$?
+# The compile commands are the compiler's: clang does not know all its options
+# (-Wno-restrict), which under -Werror would stop every file.
+"$runner" -p "$build" -quiet -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$files" \
+  >"$log" 2>&1 || status=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' |
   sed "s|^$(pwd)/||" | sort -u || true)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then

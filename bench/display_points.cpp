@@ -62,7 +62,7 @@ void CopySameBytes(benchmark::State& state) {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void EveryMode(benchmark::internal::Benchmark* b) {

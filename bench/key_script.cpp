@@ -41,7 +41,8 @@ void Parse(const char* what, const std::string& script) {
   const lum::KeyScript keys = lum::ParseKeyScript(script, true);
   const double took = WallSeconds() - start;
   std::printf("%-34s %6.1f MB -> %9zu keys in %6.3f s; peak memory %ld MB (script %ld MB before)\n",
-              what, script.size() / 1e6, keys.size(), took, PeakRssMb(), rss_before);
+              what, static_cast<double>(script.size()) / 1e6, keys.size(), took, PeakRssMb(),
+              rss_before);
 }
 
 // One key wait of `seconds` over silence, after a short tone.
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   std::string big;
   const std::string piece = "13\nabc{wait 0.5}{F1}xyz\r\n";
   big.reserve(static_cast<size_t>(big_mb * 1e6) + piece.size());
-  while (big.size() < big_mb * 1e6) big += piece;
+  while (static_cast<double>(big.size()) < big_mb * 1e6) big += piece;
   Parse("a big script", big);
   big.clear();
   big.shrink_to_fit();

@@ -44,6 +44,7 @@ int Candidates(int folder, const std::string& wanted, std::vector<std::string>& 
     return err;
   }
   errno = 0;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): this thread alone reads the stream it opened
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != ".." && UpperCaseAToZ(name) == wanted) names.push_back(name);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/error_text.h"
+
 namespace lum {
 namespace {
 
@@ -73,7 +75,7 @@ const char* WriteStepName(WriteStep step) {
 }
 
 std::string WriteResult::Message() const {
-  return std::string(WriteStepName(step)) + ": " + (ok() ? "ok" : std::strerror(error));
+  return std::string(WriteStepName(step)) + ": " + (ok() ? "ok" : ErrorText(error));
 }
 
 AtomicFile::AtomicFile(int dir_fd, std::string name)
@@ -151,6 +153,7 @@ void AtomicFile::ClearDeadOwners() const {
     return;
   }
   const std::string prefix = HiddenPrefix(name_);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): this thread alone reads the stream it opened
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t owner = OwnerOf(entry->d_name, prefix);
     if (owner <= 0 || owner == ::getpid()) continue;

@@ -58,11 +58,13 @@ class MachineClock {
   // stands for running every tick up to `last` when none of them does more
   // than let time pass, and says whether it could; if not, the ticks run
   // one by one.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a clock that skips keeps its own copy
   virtual void SetIdleTicksHandler(std::function<bool(uint64_t last)> /*skip*/) {}
 };
 
 // Seconds of machine time as ticks.
 inline uint64_t SecondsToTicks(double seconds) {
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, where this is to nearest
   return static_cast<uint64_t>(seconds * kInputHz / kClocksPerTick + 0.5);
 }
 

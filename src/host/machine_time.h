@@ -20,7 +20,8 @@ constexpr uint64_t MulDivCeil(uint64_t a, uint64_t b, uint64_t c) {
 }
 // Rounded to nearest, halves up.
 constexpr uint64_t MulDivNearest(uint64_t a, uint64_t b, uint64_t c) {
-  return static_cast<uint64_t>((2 * static_cast<unsigned __int128>(a) * b + c) / (2 * c));
+  return static_cast<uint64_t>((2 * static_cast<unsigned __int128>(a) * b + c) /
+                               (2 * static_cast<unsigned __int128>(c)));
 }
 
 constexpr uint64_t ClocksOfTick(uint64_t tick) {

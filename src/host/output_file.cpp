@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/error_text.h"
+
 namespace lum {
 namespace {
 
-constexpr size_t kBufferBytes = 64 * 1024;
+constexpr size_t kBufferBytes = size_t{64} * 1024;
 
 // A new file and a stream are written with the system's own calls; the
 // tests' table of file calls (CurrentFileCalls) is the replacing writer's
@@ -30,7 +32,7 @@ int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
 }
 
 [[noreturn]] void Refuse(const std::string& name, int error) {
-  throw OutputError(name + ": " + std::strerror(error));
+  throw OutputError(name + ": " + ErrorText(error));
 }
 
 // /dev/stdout, /dev/fd/N, /proc/self/fd/N and the like stand for a file the

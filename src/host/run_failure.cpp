@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "host/error_text.h"
+
 namespace lum {
 
 void RunFailure::Report(std::string_view line) noexcept {
@@ -19,7 +21,8 @@ void RunFailure::Report(std::string_view line) noexcept {
 void RunFailure::ReportFile(std::string_view what, int error) noexcept {
   // No allocation on the way: this is also the path of a full memory.
   char line[sizeof line_];
-  const char* reason = std::strerror(error);
+  char text[128];
+  const char* reason = ErrorText(error, text, sizeof text);
   const size_t name = std::min(what.size(), sizeof line - 3);
   std::memcpy(line, what.data(), name);
   size_t n = name;
@@ -27,7 +30,7 @@ void RunFailure::ReportFile(std::string_view what, int error) noexcept {
   line[n++] = ' ';
   const size_t room = sizeof line - 1 - n;
   const size_t r = std::min(std::strlen(reason), room);
-  std::memcpy(line + n, reason, r);
+  std::copy_n(reason, r, line + n);  // the view below has its length: no terminator
   Report(std::string_view(line, n + r));
 }
 

@@ -37,7 +37,7 @@ void CaptureBlock(Display& display, PictureArray& array, Single x2, Single y2,
   const uint32_t size = p.Size(word0, r.height);
   const uint32_t space = SpaceFrom(array, start_element);
   if (size > space) RaiseError(ErrorNumber::kIllegalFunctionCall);
-  uint8_t* block = array.data() + start_element * kElementBytes;
+  uint8_t* block = array.data() + static_cast<ptrdiff_t>(start_element) * kElementBytes;
   WriteWord(block, static_cast<uint16_t>(word0));
   WriteWord(block + 2, static_cast<uint16_t>(r.height));
   PackRows(display, r, p, block + 4);
@@ -48,7 +48,7 @@ void PasteBlock(Display& display, PictureArray& array, int32_t start_element, in
   const auto [x, y] = display.TakeStartPoint();
   if (action < 0 || action > 4) RaiseError(ErrorNumber::kIllegalFunctionCall);
   const uint32_t space = SpaceFrom(array, start_element);
-  const uint8_t* block = array.data() + start_element * kElementBytes;
+  const uint8_t* block = array.data() + static_cast<ptrdiff_t>(start_element) * kElementBytes;
   const BlockPacking p = BlockPacking::Of(display.mode());
   const uint32_t word0 = ReadWord(block), height = ReadWord(block + 2);
   const uint32_t width = p.WidthPx(word0);

@@ -141,7 +141,7 @@ TEST(ReadNumber, CtrlTShowsAndHidesTheFunctionKeyLine) {
   EXPECT_TRUE(m.console().key_labels_shown());
   const std::string labels = m.Row(25);
   ASSERT_EQ(labels.size(), 74u);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(labels[i * 8], '1' + i);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(labels[static_cast<size_t>(i) * 8], '1' + i);
   EXPECT_EQ(labels.substr(72), "10");
   m.console().ReadNumber(kPrompt);
   EXPECT_FALSE(m.console().key_labels_shown());

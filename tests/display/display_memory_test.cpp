@@ -88,7 +88,8 @@ TEST(DisplayMemory, ALinearAddressIsTheSameWhateverSegmentNamesIt) {
   ScreenMachine m;
   m.display.SetScreenMode(13);
   EXPECT_TRUE(m.display.WriteMemory(0xA100, 0x0005, 42));  // A1005h = offset 4101
-  EXPECT_EQ(m.display.ReadPoint(4101 % 320, 4101 / 320), 42);
+  constexpr int kColumn = 4101 % 320, kRow = 4101 / 320;
+  EXPECT_EQ(m.display.ReadPoint(kColumn, kRow), 42);
   EXPECT_EQ(m.display.ReadMemory(0xA000, 4101), 42);
 }
 

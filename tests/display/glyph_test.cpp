@@ -123,8 +123,8 @@ TEST(Glyphs, MarksOverSmallLettersStandAboveTheLetter) {
         const Shape letter = ShapeOf(height, Byte(accented));
         EXPECT_LT(TopInkRow(letter), body_top) << accented;
         // The letter keeps ink on its baseline half: it is not all mark.
-        const int lower_ink = std::count_if(letter.begin() + body_top, letter.end(),
-                                            [](uint8_t r) { return r != 0; });
+        const auto lower_ink = std::count_if(letter.begin() + body_top, letter.end(),
+                                             [](uint8_t r) { return r != 0; });
         EXPECT_GE(lower_ink, 3) << accented;
       }
     }

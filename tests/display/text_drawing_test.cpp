@@ -132,7 +132,7 @@ TEST(TextDrawing, ClearingTheTextWindowOnlyKeepsTheLastRow) {
   m.display.ClearScreen(2);
   const auto after = test::Pixels(m.display);
   for (size_t i = 0; i < after.size(); ++i) {
-    ASSERT_EQ(after[i], i < 320u * 192 ? 0 : before[i]) << i;
+    ASSERT_EQ(after[i], i < size_t{320} * 192 ? 0 : before[i]) << i;
   }
 }
 

@@ -60,7 +60,7 @@ TEST(ExampleRun, EveryOutputKeepsItsHash) {
   const auto actual = RunTheTour(dir);
   std::string candidate;
   for (const auto& [name, hash] : actual)
-    candidate += "    {\"" + name + "\", \"" + hash + "\"},\n";
+    candidate.append("    {\"").append(name).append("\", \"").append(hash).append("\"},\n");
   EXPECT_EQ(actual, expected) << "the hashes of this build, for golden/example_run_hashes.inc:\n"
                               << candidate;
 }

@@ -151,7 +151,8 @@ TEST(BlockPaste, ABlockIsReadWithThePackingOfTheCurrentMode) {
 
   // A mode 2 block of 16 pixels reads in mode 1 as 8 two-bit pixels.
   m.display.SetScreenMode(2);
-  for (int x = 0; x < 16; ++x) m.display.PlotPoint(static_cast<float>(x), 0, x % 2);
+  for (int x = 0; x < 16; ++x)
+    m.display.PlotPoint(static_cast<float>(x), 0, static_cast<int16_t>(x % 2));
   m.Capture(0, 0, 15, 0);
   m.display.SetScreenMode(1);
   m.Paste(0, 0, PasteAction::kCopy);
@@ -184,8 +185,8 @@ TEST(BlockPaste, RefusalsDrawNothing) {
     test::FillPattern(m.display);
     const auto before = test::Pixels(m.display);
     if (c.start >= 0 && c.start < 16'384) {
-      WriteWord(m.array.data() + 4 * c.start, c.word0);
-      WriteWord(m.array.data() + 4 * c.start + 2, c.height);
+      WriteWord(m.array.data() + 4 * static_cast<ptrdiff_t>(c.start), c.word0);
+      WriteWord(m.array.data() + 4 * static_cast<ptrdiff_t>(c.start) + 2, c.height);
     }
     EXPECT_EQ(RaisedError([&] {
                 m.display.SetStartPoint(0, 0);

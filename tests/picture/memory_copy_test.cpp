@@ -41,7 +41,7 @@ TEST_P(ScreenCopy, SavedReadBackAndPastedGivesTheScreen) {
   LoadMemoryImage(m.memory, m.root(), "LUMINOTA.BSV");
   const int max_x = test::ModeWidthPx(r.mode) - 1, max_y = test::ModeHeightPx(r.mode) - 1;
   m.display.SetStartPoint(0, 0);
-  CaptureBlock(m.display, m.array, max_x, max_y, 0);
+  CaptureBlock(m.display, m.array, static_cast<Single>(max_x), static_cast<Single>(max_y), 0);
   m.memory.SetMemorySegment(PictureArray::kSegment);
   SaveMemoryImage(m.memory, m.root(), "LUMINOTA.TON", 0, static_cast<uint16_t>(r.file_bytes - 7));
   m.memory.SetMemorySegment();
@@ -63,7 +63,9 @@ TEST_P(ScreenCopy, SavedReadBackAndPastedGivesTheScreen) {
   int wrong = 0;
   for (int y = 0; y <= max_y; ++y) {
     for (int x = 0; x <= max_x; ++x) {
-      if (m.display.ReadPoint(x, y) != test::LoadedColour(r.mode, Pattern(x, y))) ++wrong;
+      if (m.display.ReadPoint(static_cast<Single>(x), static_cast<Single>(y)) !=
+          test::LoadedColour(r.mode, Pattern(x, y)))
+        ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "drive/file_io.h"
+#include "host/error_text.h"
 #include "memory_machine.h"
 #include "picture/memory_image.h"
 #include "support/injected_calls.h"
@@ -139,7 +140,7 @@ class FullDisk : public ::testing::Test {
     disk_ = m_.dir / "disk";
     fs::create_directory(disk_);
     if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a small file system (" << std::strerror(errno)
+      GTEST_SKIP() << "cannot mount a small file system (" << ErrorText(errno)
                    << "): the injected failure below covers the full disk";
     }
     mounted_ = true;

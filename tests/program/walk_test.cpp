@@ -39,9 +39,10 @@ struct Walk {
     geometry = ComputeGeometry(mode);
   }
   void Paint(const std::function<int(int, int)>& colour) {
-    for (int y = 0; y <= geometry.MaxY; ++y)
-      for (int x = 0; x <= geometry.MaxX; ++x)
-        s->display.PlotPoint(x, y, static_cast<int16_t>(colour(x, y)));
+    for (int y = 0; static_cast<Single>(y) <= geometry.MaxY; ++y)
+      for (int x = 0; static_cast<Single>(x) <= geometry.MaxX; ++x)
+        s->display.PlotPoint(static_cast<Single>(x), static_cast<Single>(y),
+                             static_cast<int16_t>(colour(x, y)));
   }
   SoundSettings Settings(const char* letters, Single silence) const {
     return DeriveSoundSettings(geometry, test::Answers(letters, silence));
@@ -98,7 +99,7 @@ TEST(Walk, TwentyNonSilentPixelsAtOctaveFivePlay330Hz) {
 TEST(Walk, OctaveNineTurnsAPitchSumOf60IntoARestAnd40Into16744Hz) {
   for (const auto& [count, expected] : {std::pair{60, 32767}, std::pair{40, 16744}}) {
     Walk w(13, "9");  // seen by the poll of the first tile: from the second on
-    w.Paint([&](int x, int y) {
+    w.Paint([count = count](int x, int y) {
       const bool second_tile = x >= 8 && x < 16 && y < 10;
       return second_tile && (x - 8) * 10 + y < count ? 1 : 0;
     });
@@ -144,7 +145,7 @@ TEST(Walk, TheFirstTileFromTheBottomRightEndsItsPathAt312And199) {
   for (const auto& [x, y, units] :
        {std::tuple{312, 199, 0.75f}, std::tuple{319, 199, 1.5f}, std::tuple{312, 190, 1.5f}}) {
     Walk w(1);
-    w.Paint([&](int px, int py) { return px == x && py == y ? 3 : 0; });
+    w.Paint([x = x, y = y](int px, int py) { return px == x && py == y ? 3 : 0; });
     w.Play("BDARRS", 0);
     EXPECT_EQ(w.Tile(1).duration, units) << x << "," << y;
   }
@@ -157,8 +158,8 @@ class FirstTileRepaint : public ToneCallObserver {
   FirstTileRepaint(Display& display, const PictureGeometry& g) : display_(display), g_(g) {}
   void OnCall(const ToneCall& call) override {
     if (call.index != 1) return;
-    for (int y = 0; y <= g_.MaxY; ++y)
-      for (int x = 0; x <= g_.MaxX; ++x)
+    for (int y = 0; static_cast<Single>(y) <= g_.MaxY; ++y)
+      for (int x = 0; static_cast<Single>(x) <= g_.MaxX; ++x)
         if (display_.PixelAt(x, y) == 1) repainted.emplace_back(x, y);  // 0's partner
   }
   std::vector<std::pair<int, int>> repainted;
@@ -191,7 +192,8 @@ TEST(Walk, TileExtentsFollowTheStartAndTheScanOrder) {
   };
   for (const auto& c : cases) {
     const auto repainted = RepaintedAfterFirstTile(c.mode, c.letters);
-    const size_t expected = static_cast<size_t>((c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1));
+    const size_t expected =
+        static_cast<size_t>(c.x1 - c.x0 + 1) * static_cast<size_t>(c.y1 - c.y0 + 1);
     ASSERT_EQ(repainted.size(), expected) << c.letters;
     for (const auto& [x, y] : repainted) {
       EXPECT_TRUE(x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1) << c.letters << x << "," << y;

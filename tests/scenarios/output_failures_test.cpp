@@ -13,6 +13,7 @@
 #include <new>
 
 #include "app/run_machine.h"
+#include "host/error_text.h"
 #include "host/headless/headless_host.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/injected_calls.h"
@@ -97,7 +98,8 @@ class FullDisk {
   void Fill() const {
     std::ofstream filler(at_ / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
     }
   }
 
@@ -121,7 +123,7 @@ TEST(OutputFailures, AnOutputThatCannotBeOpenedEndsTheRunBeforeTheProgramStarts)
       const auto r = test::RunLuminota(Arguments(dir.path(), odd, bad), dir.path());
       EXPECT_EQ(r.exit_code, 2) << odd.option;
       EXPECT_EQ(r.stderr_text, "luminota: " + bad.string() + ": " +
-                                   std::strerror(IsFolder(odd) ? ENOTDIR : ENOENT) + "\n");
+                                   ErrorText(IsFolder(odd) ? ENOTDIR : ENOENT) + "\n");
       EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON")) << "the program started: " << odd.option;
       if (others_exist) {
         if (!IsFolder(odd)) PutOld(dir / odd.name, odd);  // not given to this run
@@ -138,7 +140,7 @@ TEST(OutputFailures, AFullDiskUnderAnyOutputEndsTheRunAndLeavesEveryFileAsItWas)
     test::TempDir dir;
     WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
     FullDisk disk(dir / "disk");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << strerror(errno);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << ErrorText(errno);
     for (const Output& o : kOutputs)
       PutOld((o.name == odd.name ? dir / "disk" : dir.path()) / o.name, o);
     disk.Fill();
@@ -146,7 +148,7 @@ TEST(OutputFailures, AFullDiskUnderAnyOutputEndsTheRunAndLeavesEveryFileAsItWas)
     const auto r = test::RunLuminota(Arguments(dir.path(), odd, full), dir.path());
     EXPECT_EQ(r.exit_code, 2) << odd.option;
     const std::string line =
-        "luminota: " + OldFile(full, odd).string() + ": " + std::strerror(ENOSPC) + "\n";
+        "luminota: " + OldFile(full, odd).string() + ": " + ErrorText(ENOSPC) + "\n";
     // The program stops at its next wait, before its report; only the
     // redirected output fails with the report itself, which stderr echoes.
     const std::string echo = "luminota: STOP nel riga 8888";
@@ -184,7 +186,7 @@ TEST(OutputFailures, ASnapshotFolderThatTakesNoFilesIsRefusedAtTheStart) {
   if (mounted) ::umount2(shots.c_str(), MNT_DETACH);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.stderr_text,
-            "luminota: " + shots.string() + ": " + std::strerror(mounted ? EROFS : EACCES) + "\n");
+            "luminota: " + shots.string() + ": " + ErrorText(mounted ? EROFS : EACCES) + "\n");
   EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
 }
 
@@ -204,7 +206,7 @@ TEST(OutputFailures, AFolderIsRefusedAPipeWrittenThrough) {
   fs::create_directories(dir / "folder.wav");
   auto r = test::RunLuminota({"--headless", "--type", kKeys, "--wav", "folder.wav"}, dir.path());
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.stderr_text, std::string("luminota: folder.wav: ") + std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(r.stderr_text, std::string("luminota: folder.wav: ") + ErrorText(EISDIR) + "\n");
   // A pipe is written through, never replaced by a file.
   {
     test::PipeReader pipe(dir / "pipe.csv");
@@ -294,7 +296,7 @@ TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) 
       line = host.failure().line();
     }
     EXPECT_EQ(exit_code, 2) << c.what;
-    EXPECT_NE(line.find(std::strerror(c.error)), std::string::npos) << c.what << ": " << line;
+    EXPECT_NE(line.find(ErrorText(c.error)), std::string::npos) << c.what << ": " << line;
     EXPECT_TRUE(line.rfind(dir.path().string(), 0) == 0) << c.what << ": " << line;
     for (const char* name : names) {
       EXPECT_EQ(ReadFile(dir / name), std::string("old ") + name) << c.what << ", " << name;

@@ -28,7 +28,7 @@ double MeanLight(const std::vector<uint8_t>& colours, const ColourMatcher& m) {
       if (e.colour == c) sum += e.linear.g;
     }
   }
-  return sum / colours.size();
+  return sum / static_cast<double>(colours.size());
 }
 
 TEST(ColourMatcher, ExactColoursMatchThemselves) {

@@ -31,6 +31,7 @@ MeasuredRun RunImageToolMeasured(const std::vector<std::string>& args,
   std::vector<std::string> words = {LUMINOTA_IMAGE_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
@@ -115,7 +116,9 @@ IndexedPicture LoadablePattern(int mode) {
   const size_t n = colours.size();
   for (int y = 0; y < p.height_px; ++y) {
     for (int x = 0; x < p.width_px; ++x) {
-      p.at(x, y) = colours[(static_cast<size_t>(x) * 7 + y * 3 + x / 9 + (x * y) % 5) % n];
+      const size_t at =
+          static_cast<size_t>(x) * 7 + static_cast<size_t>(y) * 3 + x / 9 + (x * y) % 5;
+      p.at(x, y) = colours[at % n];
     }
   }
   return p;

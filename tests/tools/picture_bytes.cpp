@@ -151,7 +151,8 @@ std::string ClaimedPng(uint32_t width_px, uint32_t height_px) {
   std::vector<Bytef> packed(compressBound(zeros.size()));
   uLongf packed_size = packed.size();
   compress2(packed.data(), &packed_size, zeros.data(), zeros.size(), 9);
-  PngChunk(png, "IDAT", std::string(packed.begin(), packed.begin() + packed_size));
+  PngChunk(png, "IDAT",
+           std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size)));
   PngChunk(png, "IEND", "");
   return png;
 }

@@ -35,7 +35,7 @@ Difference Compare(const RgbImage& a, const RgbImage& b) {
       d.worst = std::max(d.worst, delta);
     }
   }
-  d.mean /= 3.0 * a.pixels.size();
+  d.mean /= 3.0 * static_cast<double>(a.pixels.size());
   return d;
 }
 

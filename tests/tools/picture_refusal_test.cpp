@@ -33,7 +33,7 @@ struct Broken {
   std::function<std::string(std::string)> spoil;
 };
 
-std::string FirstHalf(std::string bytes) {
+std::string FirstHalf(const std::string& bytes) {
   return bytes.substr(0, bytes.size() / 2);
 }
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return b;
                            }},
                     Broken{"jpeg_scan_cut_short", "picture.jpg",
-                           [](std::string b) {
+                           [](const std::string& b) {
                              const size_t scan = Find(b, "\xFF\xDA");
                              return b.substr(0, scan + 40) + "\xFF\xD9";
                            }},

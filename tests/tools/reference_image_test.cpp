@@ -43,7 +43,7 @@ Difference Compare(const RgbImage& a, const RgbImage& b) {
     d.mean += e;
     d.worst = std::max(d.worst, e);
   }
-  d.mean /= sa.pixels.size();
+  d.mean /= static_cast<double>(sa.pixels.size());
   return d;
 }
 
@@ -63,6 +63,7 @@ TEST_P(PhotoLooksRight, MatchesTheStoredReference) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   r = test::RunImageTool({"to-png", "photo.bsv", "photo-out.png", "--mode", mode}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before this test starts any thread
   if (std::getenv("LUMINOTA_UPDATE_REFERENCES")) {
     std::filesystem::copy_file(dir / "photo-out.png", Reference(c.mode),
                                std::filesystem::copy_options::overwrite_existing);

@@ -59,7 +59,8 @@ TEST_P(RoundTrip, ToBsvThenTheProgramThenToPngKeepsEveryPixel) {
   const int rows = whole ? info.height_px : 200;
   m.memory.SetMemorySegment();
   m.display.SetStartPoint(0, 0);
-  CaptureBlock(m.display, m.array, info.width_px - 1, rows - 1, 0);
+  CaptureBlock(m.display, m.array, static_cast<Single>(info.width_px - 1),
+               static_cast<Single>(rows - 1), 0);
   m.memory.SetMemorySegment(PictureArray::kSegment);
   SaveMemoryImage(m.memory, dir.path(), Cp437("LUMINOTA.TON"), 0,
                   static_cast<uint16_t>(BlockBytes(info, rows)));

@@ -39,7 +39,7 @@ using Rows = std::vector<uint8_t>;
 // and curves stay; else the second row.
 Rows Squeezed(Rows rows, size_t height) {
   while (rows.size() > height) {
-    const double middle = (rows.size() - 1) / 2.0;
+    const double middle = static_cast<double>(rows.size() - 1) / 2.0;
     size_t drop = 1;
     double best = 1e9;
     for (size_t i = 1; i + 1 < rows.size(); ++i) {

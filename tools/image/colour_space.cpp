@@ -20,7 +20,7 @@ uint8_t EncodeChannel(float v) {
 const std::array<float, 256>& DecodeTable() {
   static const std::array<float, 256> table = [] {
     std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = DecodeChannel(i / 255.0f);
+    for (int i = 0; i < 256; ++i) t[i] = DecodeChannel(static_cast<float>(i) / 255.0f);
     return t;
   }();
   return table;

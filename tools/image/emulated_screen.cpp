@@ -41,7 +41,8 @@ std::vector<uint8_t> EmulatedScreen::LoadableColours() {
   std::set<uint8_t> seen;
   for (int value = 0; value < 256; ++value) {
     display_.WriteMemory(memory.segment, 0, static_cast<uint8_t>(value));
-    for (int x = 0; x < 8; ++x) seen.insert(static_cast<uint8_t>(display_.ReadPoint(x, 0)));
+    for (int x = 0; x < 8; ++x)
+      seen.insert(static_cast<uint8_t>(display_.ReadPoint(static_cast<Single>(x), 0)));
   }
   display_.WriteMemory(memory.segment, 0, 0);
   return {seen.begin(), seen.end()};

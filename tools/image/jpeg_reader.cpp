@@ -101,7 +101,7 @@ class JpegReader {
       Rgb* out = rgb + size_t{info_.output_scanline} * width;
       if (jpeg_read_scanlines(&info_, row, 1) != 1) Stop(common, "a row is missing");
       const JSAMPLE* in = row[0];
-      for (JDIMENSION x = 0; x < width; ++x) {
+      for (size_t x = 0; x < width; ++x) {
         if (cmyk) {
           // Adobe writes CMYK inverted: each byte is already 255 - ink.
           const unsigned k = in[4 * x + 3];

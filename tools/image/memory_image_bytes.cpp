@@ -42,8 +42,8 @@ MemoryImage ParseMemoryImage(const std::vector<uint8_t>& bytes, const std::strin
     throw ToolError(name + ": inconsistent: offset " + std::to_string(image.offset) + " + " +
                     std::to_string(length) + " bytes passes the end of the segment");
   }
-  image.data.assign(bytes.begin() + kMemoryImageHeaderBytes,
-                    bytes.begin() + kMemoryImageHeaderBytes + length);
+  const auto data = bytes.begin() + kMemoryImageHeaderBytes;
+  image.data.assign(data, data + static_cast<std::ptrdiff_t>(length));
   return image;
 }
 

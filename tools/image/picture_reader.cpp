@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "host/error_text.h"
 #include "image/picture_formats.h"
 #include "image/tool_error.h"
 
@@ -62,7 +63,7 @@ std::vector<uint8_t> ReadAtMost(const std::filesystem::path& path, uint64_t limi
     const ssize_t n = ::read(file.fd(), bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      throw ToolError(path.string() + ": cannot read the picture (" + std::strerror(errno) + ")");
+      throw ToolError(path.string() + ": cannot read the picture (" + ErrorText(errno) + ")");
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
@@ -73,7 +74,7 @@ std::vector<uint8_t> ReadAtMost(const std::filesystem::path& path, uint64_t limi
 
 bool StartsWith(std::span<const uint8_t> bytes, size_t at, std::string_view magic) {
   return bytes.size() >= at + magic.size() &&
-         std::equal(magic.begin(), magic.end(), bytes.begin() + at,
+         std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 

@@ -38,9 +38,8 @@ EntryCommand ForControlCharacter(uint8_t c) {
     case 20:
       return EntryCommand::kKeyLabels;  // Ctrl+T
     case 21:
-      return EntryCommand::kEraseAll;  // Ctrl+U
     case 27:
-      return EntryCommand::kEraseAll;  // Esc
+      return EntryCommand::kEraseAll;  // Ctrl+U, Esc
     case 28:
       return EntryCommand::kRight;  // Ctrl+\  (backslash)
     case 29:
@@ -71,9 +70,8 @@ EntryCommand ForScanCode(uint8_t scan) {
     case 0x52:
       return EntryCommand::kToggleInsert;
     case 0x72:
-      return EntryCommand::kIgnore;  // Ctrl+PrtSc
     case 0x03:
-      return EntryCommand::kIgnore;  // Ctrl+2
+      return EntryCommand::kIgnore;  // Ctrl+PrtSc, Ctrl+2
     default:
       break;
   }

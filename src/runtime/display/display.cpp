@@ -139,7 +139,7 @@ std::optional<uint8_t> Display::ReadMemory(uint16_t segment, uint16_t offset) co
 }
 
 void Display::PutTextCell(int row, int column, uint8_t code, uint8_t attribute) {
-  const size_t at = ((row - 1) * info_.text_columns + column - 1) * 2;
+  const size_t at = static_cast<size_t>((row - 1) * info_.text_columns + column - 1) * 2;
   memory_->colour[at] = code;
   memory_->colour[at + 1] = attribute;
 }

@@ -112,7 +112,8 @@ void Display::ClearTextRow(int row) {
 uint8_t Display::CharAt(int row, int column) const {
   if (!CellOnScreen(row, column)) return 0;
   std::lock_guard guard(lock_);
-  if (info_.text()) return memory_->colour[((row - 1) * info_.text_columns + column - 1) * 2];
+  if (info_.text())
+    return memory_->colour[static_cast<size_t>((row - 1) * info_.text_columns + column - 1) * 2];
   return shadow_[(row - 1) * info_.text_columns + column - 1];
 }
 

@@ -77,8 +77,8 @@ void RenderText(const VideoMemory& memory, const ScreenModeInfo& info, Frame& fr
       const uint8_t attribute = memory.colour[at + 1];
       const uint8_t fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
       for (int gy = 0; gy < cell_h; ++gy) {
-        uint8_t* out =
-            &frame.pixels[static_cast<size_t>(row * cell_h + gy) * frame.width_px + col * cell_w];
+        uint8_t* out = &frame.pixels[static_cast<size_t>(row * cell_h + gy) * frame.width_px +
+                                     static_cast<size_t>(col) * cell_w];
         for (int gx = 0; gx < cell_w; ++gx) out[gx] = (glyph[gy] & (0x80 >> gx)) ? fg : bg;
       }
     }

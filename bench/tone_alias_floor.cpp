@@ -19,10 +19,10 @@
 #include "host/headless/headless_host.h"
 #include "runtime/errors/ending.h"
 #include "runtime/tone/speaker_model.h"
-#include "runtime/tone/tone_measurement.h"
 #include "runtime/tone/tone_service.h"
-#include "runtime/tone/wav_reader.h"
 #include "runtime/tone/wav_recording.h"
+#include "support/audio/tone_measurement.h"
+#include "support/audio/wav_reader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/scripted_keyboard.h"
 #include "host/timer_thread.h"
 #include "runtime/tone/tone_outputs.h"
-#include "runtime/tone/wav_reader.h"
+#include "support/audio/wav_reader.h"
 #include "support/test_support.h"
 #include "tone/rendered_tones.h"
 #include "tone/tone_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/tone_arithmetic.h"
-#include "runtime/tone/tone_measurement.h"
+#include "support/audio/tone_measurement.h"
 #include "tone/rendered_tones.h"
 
 namespace lum {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tone/wav_reader.h"
+#include "support/audio/wav_reader.h"
 
 namespace lum::test {
 

@@ -12,7 +12,7 @@
 #include "runtime/tone/midi_note.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/tone_arithmetic.h"
-#include "runtime/tone/wav_reader.h"
+#include "support/audio/wav_reader.h"
 #include "support/test_support.h"
 
 namespace lum {

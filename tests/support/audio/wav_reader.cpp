@@ -1,4 +1,4 @@
-#include "runtime/tone/wav_reader.h"
+#include "support/audio/wav_reader.h"
 
 #include <cstring>
 #include <fstream>

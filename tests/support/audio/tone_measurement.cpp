@@ -1,4 +1,4 @@
-#include "runtime/tone/tone_measurement.h"
+#include "support/audio/tone_measurement.h"
 
 #include <cmath>
 #include <complex>

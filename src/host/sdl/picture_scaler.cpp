@@ -60,12 +60,6 @@ PictureRect PlacePicture(int window_width_px, int window_height_px, int frame_wi
   return rect;
 }
 
-int NearestSource(int out, int out_size, int in_size) {
-  // Centre of the output pixel, in source pixels; whole numbers in 64 bits
-  // so every renderer of the same frame agrees to the pixel.
-  return static_cast<int>((2 * static_cast<int64_t>(out) + 1) * in_size / (2 * int64_t{out_size}));
-}
-
 std::vector<AxisTap> AxisTaps(int out_size, int in_size, PictureFilter filter) {
   std::vector<AxisTap> taps(static_cast<size_t>(std::max(out_size, 0)));
   if (out_size <= 0 || in_size <= 0) return taps;

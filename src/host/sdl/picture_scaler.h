@@ -15,12 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/four_three.h"
 #include "host/frame.h"
 
 namespace lum {
-
-inline constexpr int kPictureWidth_px = 640;
-inline constexpr int kPictureHeight_px = 480;
 
 enum class PictureFilter { kNearest, kSharp };
 
@@ -37,10 +35,6 @@ PictureRect CentredPicture(int window_width_px, int window_height_px);
 // Where a frame of this size goes in the window with this filter, centred.
 PictureRect PlacePicture(int window_width_px, int window_height_px, int frame_width_px,
                          int frame_height_px, PictureFilter filter);
-
-// The source pixel that output pixel `out` of `out_size` shows, when
-// `in_size` source pixels are stretched over them.
-int NearestSource(int out, int out_size, int in_size);
 
 // What one output pixel along an axis shows: source pixel `first`, blended
 // with `second` by weight/256 (0: `first` alone).

@@ -140,6 +140,7 @@ struct Canvas {
   int scale = 0;
   bool cursor = false;
   int width_px = 0, height_px = 0;
+  int first_row = 0, end_row = 0;  // the rows the last draw changed
 };
 
 Canvas& TheCanvas() {
@@ -221,45 +222,61 @@ EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
 }
 
 // Draws the screen at `scale` (640 x 480 times it, as the window draws it)
-// into the RGBA pixels of lum_canvas_pixels(); 0 when nothing changed since
+// into the RGBA pixels of lum_canvas_pixels(): 1 when the screen changed, 2
+// when only the cursor's blink or the scale did, 0 when nothing changed since
 // the last call.
 EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale, int cursor_on) {
   Page& page = ThePage();
   Canvas& c = TheCanvas();
   scale = std::clamp(scale, 1, 8);
+  bool content_changed = false;
   {
+    // Rendering the screen costs far more than asking whether it changed.
     std::lock_guard guard(page.lock);
-    const uint64_t version = page.screen ? page.screen->FrameVersion() : c.frame.version;
-    const bool cursor = cursor_on && c.frame.mode == 0 && c.frame.cursor_visible;
-    if (version == c.version && page.runs == c.runs && scale == c.scale && cursor == c.cursor &&
-        page.screen) {
-      return 0;
+    const bool ended = page.state == State::kFinished && page.last_frame.width_px > 0;
+    if (!page.screen && !ended) return 0;
+    const uint64_t version = page.screen ? page.screen->FrameVersion() : page.last_frame.version;
+    content_changed = version != c.version || page.runs != c.runs || c.width_px == 0;
+    if (content_changed) {
+      if (page.screen) {
+        page.screen->CopyFrame(c.frame);
+      } else {
+        c.frame = page.last_frame;
+      }
+      c.version = c.frame.version;
+      c.runs = page.runs;
     }
-    if (page.screen) {
-      page.screen->CopyFrame(c.frame);
-    } else if (page.state == State::kFinished && page.last_frame.width_px > 0) {
-      if (c.runs == page.runs && c.version == page.last_frame.version && scale == c.scale) return 0;
-      c.frame = page.last_frame;
-    } else {
-      return 0;
-    }
-    c.version = c.frame.version;
-    c.runs = page.runs;
   }
-  c.scale = scale;
-  c.cursor = cursor_on && c.frame.mode == 0 && c.frame.cursor_visible;
-  c.scaler.Render(c.frame, c.cursor, scale, c.argb);
-  c.width_px = kPictureWidth_px * scale;
-  c.height_px = kPictureHeight_px * scale;
+  const bool cursor = cursor_on && c.frame.mode == 0 && c.frame.cursor_visible;
+  if (!content_changed && scale == c.scale && cursor == c.cursor) return 0;
+  const bool blink_only = !content_changed && scale == c.scale;
+  c.cursor = cursor;
+  if (blink_only) {
+    // Only the cursor's rows change; the rest of the canvas stands.
+    const auto [first, end] = c.scaler.CursorRows();
+    if (first == end) return 0;
+    c.scaler.RenderRows(c.frame, cursor_on, first, end, c.argb);
+    c.first_row = first;
+    c.end_row = end;
+  } else {
+    c.scale = scale;
+    c.scaler.Render(c.frame, cursor_on, scale, c.argb);
+    c.width_px = kPictureWidth_px * scale;
+    c.height_px = kPictureHeight_px * scale;
+    c.first_row = 0;
+    c.end_row = c.height_px;
+  }
   c.rgba.resize(c.argb.size() * 4);
-  for (size_t i = 0; i < c.argb.size(); ++i) {
+  const size_t from = static_cast<size_t>(c.first_row) * c.width_px;
+  const size_t to = static_cast<size_t>(c.end_row) * c.width_px;
+  for (size_t i = from; i < to; ++i) {
     const uint32_t p = c.argb[i];
     c.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
     c.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
     c.rgba[4 * i + 2] = static_cast<uint8_t>(p);
     c.rgba[4 * i + 3] = 255;
   }
-  return 1;
+  return content_changed ? 1 : 2;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* lum_canvas_pixels() {
@@ -270,6 +287,13 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_width() {
 }
 EMSCRIPTEN_KEEPALIVE int lum_canvas_height() {
   return TheCanvas().height_px;
+}
+// The rows [first, end) the last draw changed.
+EMSCRIPTEN_KEEPALIVE int lum_canvas_first_row() {
+  return TheCanvas().first_row;
+}
+EMSCRIPTEN_KEEPALIVE int lum_canvas_end_row() {
+  return TheCanvas().end_row;
 }
 // The text cursor is on screen: its blink changes the picture.
 EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor() {

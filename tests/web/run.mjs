@@ -31,7 +31,10 @@ function headless(keys, bsv) {
     // 3: the script was used up at a key wait, where the page's keys go on.
     if (run.status !== 0 && run.status !== 3) throw new Error(`headless run failed: ${run.stderr}`);
     const shots = readdirSync(join(dir, 'shots')).sort();
+    let copy = null;
+    try { copy = readFileSync(join(dir, 'LUMINOTA.TON')); } catch { /* none saved */ }
     return {
+      copy,
       toneLog: readFileSync(join(dir, 'h.csv'), 'utf8'),
       samples: wavFloats(readFileSync(join(dir, 'h.wav'))),
       shots: shots.map((name) => ({ name, png: readFileSync(join(dir, 'shots', name)) })),
@@ -153,6 +156,20 @@ test('the tour in the address plays as headless', async (browser, base) => {
   const end = ref.shots.find((s) => s.name.endsWith('-end.png'));
   const d = await canvasDifferences(page, end.png);
   check(d.differ === 0, `${d.differ} pixels of the ${d.size} canvas differ from the end snapshot`);
+  // What the page offers for download at the end.
+  const files = {};
+  for (const name of ['LUMINOTA.TON', 'luminota.wav', 'luminota.mid', 'luminota-tones.csv']) {
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click(`button[data-name="${name}"]`)]);
+    check(download.suggestedFilename() === name, `the download is named ${download.suggestedFilename()}`);
+    files[name] = readFileSync(await download.path());
+  }
+  check(ref.copy && Buffer.compare(files['LUMINOTA.TON'], ref.copy) === 0, 'the copy file differs from the headless one');
+  check(files['luminota-tones.csv'].toString() === toneLog, 'the tone log download is not the tone log');
+  check(files['luminota.mid'].subarray(0, 4).toString() === 'MThd', 'the MIDI download is no MIDI file');
+  const wav = files['luminota.wav'];
+  check(wav.subarray(0, 4).toString() === 'RIFF' && wav.readUInt32LE(wav.indexOf('data') + 4) >= 2 * compared,
+    'the WAV download does not hold what was played');
   await page.close();
 });
 
@@ -221,6 +238,25 @@ test('a bad key script in the address is refused with one line', async (browser,
   await page.close();
 });
 
+test('once loaded the page works offline', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+    null, { timeout: 10000, polling: 100 });
+  // The worker keeps the files it fetched once it controls the page.
+  await page.reload();
+  await page.waitForFunction(() => window.luminota && luminota.runs() > 0, null, { timeout: 20000 });
+  await browser.context.setOffline(true);
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.luminota && luminota.firstPromptMs !== null, null,
+      { timeout: 20000 });
+    check(await page.evaluate(() => crossOriginIsolated), 'offline the page is not isolated');
+  } finally {
+    await browser.context.setOffline(false);
+  }
+  await page.close();
+});
+
 // --- running them ---
 const server = await serve(site, 0);
 const base = `http://localhost:${server.address().port}/`;
@@ -230,7 +266,9 @@ for (const t of tests) {
   if (args.only && !t.name.includes(args.only)) continue;
   const started = Date.now();
   try {
-    await t.body(browser, base);
+    let timer;
+    const limit = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error('took over 300 s')), 300000); });
+    await Promise.race([t.body(browser, base), limit]).finally(() => clearTimeout(timer));
     console.log(`PASS ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (e) {
     ++failed;

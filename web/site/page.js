@@ -29,6 +29,8 @@ const state = {
   record: hashValue('record') === '1',
   beeps: 0,
   cursorShown: false,
+  lastChange: 0,
+  timer: null,
 };
 
 // What a test (or a curious user) can read: window.luminota.
@@ -92,7 +94,8 @@ function resumeSound() {
 }
 
 function showSoundHint() {
-  $('hint').hidden = !state.audio || state.audio.state === 'running';
+  const hidden = !state.audio || state.audio.state === 'running';
+  if ($('hint').hidden !== hidden) $('hint').hidden = hidden;
 }
 
 function beep() {
@@ -138,7 +141,9 @@ function frame(now) {
   const cursorOn = Math.floor(now / kBlinkMs) % 2 === 0;
   // Asked before drawing: the screen drawn next shows the prompt.
   const prompting = api.firstPromptMs === null && m._lum_key_waits() > 0;
-  if (m._lum_canvas_draw(scale, cursorOn ? 1 : 0)) {
+  const drawn = m._lum_canvas_draw(scale, cursorOn ? 1 : 0);
+  if (drawn === 1) state.lastChange = now;
+  if (drawn) {
     const w = m._lum_canvas_width(), h = m._lum_canvas_height();
     if (canvas.width !== w || canvas.height !== h || !imageData) {
       canvas.width = w;
@@ -148,9 +153,11 @@ function frame(now) {
       canvas.style.height = h / ratio + 'px';
       imageData = new ImageData(w, h);
     }
+    // Only the rows that changed (a blink changes two of the cursor's).
+    const first = m._lum_canvas_first_row(), end = m._lum_canvas_end_row();
     const at = m._lum_canvas_pixels();
-    imageData.data.set(m.HEAPU8.subarray(at, at + w * h * 4));
-    context.putImageData(imageData, 0, 0);
+    imageData.data.set(m.HEAPU8.subarray(at + first * w * 4, at + end * w * 4), first * w * 4);
+    context.putImageData(imageData, 0, 0, 0, first, w, end - first);
     if (api.firstFrameMs === null) api.firstFrameMs = performance.now();
     state.cursorShown = cursorOn && m._lum_canvas_cursor() === 1;
   }
@@ -163,7 +170,32 @@ function frame(now) {
     if (s === 2) say('run-status', 'The program ended (exit code ' + m._lum_exit_code() + '). Its files:');
   }
   showSoundHint();
-  requestAnimationFrame(frame);
+  schedule();
+}
+
+// The screen is looked at every frame while it changes; a second after the
+// last change only as often as the cursor blinks and a key wants its echo,
+// so that a page waiting at a prompt costs next to nothing.
+function schedule() {
+  const now = performance.now();
+  if (now - state.lastChange < 1000) {
+    requestAnimationFrame(frame);
+    return;
+  }
+  const toBlink = kBlinkMs - (now % kBlinkMs);
+  state.timer = setTimeout(() => { state.timer = null; requestAnimationFrame(frame); },
+                           Math.min(toBlink + 1, 50));
+}
+
+// A key or a click: back to every frame at once.
+function wake() {
+  const was = state.lastChange;
+  state.lastChange = performance.now();
+  if (state.timer !== null && performance.now() - was >= 1000) {
+    clearTimeout(state.timer);
+    state.timer = null;
+    requestAnimationFrame(frame);
+  }
 }
 
 // --- keys ---
@@ -217,6 +249,7 @@ function toggleFullscreen() {
 
 function onKey(e) {
   resumeSound();
+  wake();
   const target = e.target;
   if (target && target !== document.body && target !== screenBox &&
       /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName)) return;
@@ -327,7 +360,7 @@ async function main() {
   requestAnimationFrame(frame);
 
   window.addEventListener('keydown', onKey);
-  screenBox.addEventListener('pointerdown', () => { resumeSound(); screenBox.focus(); });
+  screenBox.addEventListener('pointerdown', () => { resumeSound(); wake(); screenBox.focus(); });
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('restart').addEventListener('click', () => { resumeSound(); startRun(); screenBox.focus(); });
   $('picture').addEventListener('change', (e) => takePicture(e.target.files[0]));

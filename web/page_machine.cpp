@@ -107,6 +107,8 @@ void RunOnce(const RunRequest& request) {
       page.screen = &services.display;
       page.state = State::kRunning;
       ++page.runs;
+      // Asked for another run while this one was being built.
+      if (page.request) host.Shutdown(0);
     }
     host.StartMachine(ring ? &speaker->synth : nullptr);
     if (ring) {

@@ -190,6 +190,34 @@ test('keys typed on the page reach the program as in the window', async (browser
   check(d.differ === 0, `${d.differ} pixels differ from the headless screen after the same keys`);
   const first = await canvasDifferences(page, ref.shots[0].png);
   check(first.differ > 0, 'the screen is still the first prompt');
+  // Alt+Enter is the page's full screen, never the program's key.
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box', null, { timeout: 5000 });
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 });
+  check((await canvasDifferences(page, want.png)).differ === 0, 'Alt+Enter reached the program');
+  await page.close();
+});
+
+test('text typed on the page goes through code page 437', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  // One key at a time, each once the program waits again or has had time
+  // to (a key typed ahead may meet a flush of the buffer, on the desktop too).
+  const press = async (send) => {
+    const waits = await page.evaluate(() => luminota.keyWaits());
+    await send();
+    await page.waitForFunction((n) => luminota.keyWaits() > n, waits, { timeout: 300 }).catch(() => {});
+  };
+  for (const key of ['1', '3', 'Enter', 'Enter', 'Enter', '0', 'Enter']) {
+    await press(() => page.keyboard.press(key));
+  }
+  // The key of an Italian keyboard that types è.
+  await press(() => page.evaluate(() => window.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'è', code: 'BracketLeft', bubbles: true }))));
+  const ref = headless('13{Enter}{Enter}{Enter}0{Enter}è', join(site, 'luminota.bsv'));
+  const d = await canvasDifferences(page, ref.shots[ref.shots.length - 1].png);
+  check(d.differ === 0, `${d.differ} pixels differ from the headless screen with è typed`);
   await page.close();
 });
 

@@ -41,6 +41,7 @@ const api = {
   firstPromptMs: null,  // from the start of the page's load to the first prompt drawn
   state: () => (state.machine ? state.machine._lum_state() : 0),
   runs: () => (state.machine ? state.machine._lum_runs() : 0),
+  keyWaits: () => (state.machine ? state.machine._lum_key_waits() : 0),
   finished: () => api.state() === 2,
   exitCode: () => state.machine._lum_exit_code(),
   runBase: () => state.machine._lum_run_base(),
@@ -374,7 +375,11 @@ async function main() {
     document.body.classList.remove('dragging');
     takePicture(e.dataTransfer.files[0]);
   });
-  window.addEventListener('hashchange', () => { state.keys = hashValue('keys') || ''; });
+  // Another link to the same page: its script from the start.
+  window.addEventListener('hashchange', () => {
+    state.keys = hashValue('keys') || '';
+    startRun();
+  });
   screenBox.focus();
 }
 

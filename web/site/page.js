@@ -5,6 +5,7 @@
 'use strict';
 
 const kSampleRate = 48000;
+const kVolume = 0.25;  // the machine's default loudness
 const kBlinkMs = 8 * 1000 / 60;  // the window's cursor: 8 frames on, 8 off
 const kMaxPicturePixels = 12e6;
 
@@ -99,14 +100,16 @@ function showSoundHint() {
   if ($('hint').hidden !== hidden) $('hint').hidden = hidden;
 }
 
+// The console's bell, as the window sounds it: the BIOS bell's divisor, a
+// quarter of a second, beside the machine's own sound.
 function beep() {
   if (!state.audio || state.audio.state !== 'running') return;
   const a = state.audio;
   const tone = a.createOscillator();
   const gain = a.createGain();
   tone.type = 'square';
-  tone.frequency.value = 800;
-  gain.gain.value = 0.1;
+  tone.frequency.value = 1193182 / 1331;
+  gain.gain.value = 0.5 * kVolume;
   tone.connect(gain).connect(a.destination);
   tone.start();
   tone.stop(a.currentTime + 0.25);

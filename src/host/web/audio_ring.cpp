@@ -69,8 +69,9 @@ void AudioRing::Pump() {
       written_.store(written, std::memory_order_release);
       layout_.written.store(static_cast<uint32_t>(written), std::memory_order_release);
     }
-    // A quarter of the fill: the worklet takes 128 frames at a time.
-    wake_.wait_for(guard, std::chrono::microseconds(kFill * 250'000ull / rate_),
+    // Half the fill: the worklet takes 128 frames at a time, and the other
+    // half is there for a browser that asks for several blocks at once.
+    wake_.wait_for(guard, std::chrono::microseconds(kFill * 500'000ull / rate_),
                    [&] { return quit_; });
   }
 }

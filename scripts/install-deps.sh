@@ -13,7 +13,22 @@ packages=(
   openbox x11-utils
   libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev libwebp-dev
+  emscripten node-acorn nodejs chromium
 )
+
+# The page's test runner (tests/web): its npm packages, as locked. npm comes
+# with Node.js or from Debian's npm when it does not.
+web_runner() {
+  if ! command -v npm >/dev/null 2>&1; then
+    ${SUDO-} env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  fi
+  local dir
+  dir="$(dirname "$0")/../tests/web"
+  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-lock"; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.installed-lock)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +36,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: everything is installed"
+  web_runner
   exit 0
 fi
 
@@ -37,3 +53,4 @@ fi
 echo "install-deps: installing ${missing[*]}"
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_runner

@@ -16,6 +16,11 @@ done
 echo "== package =="
 (cd build/ci && cpack -G DEB >/dev/null)
 packaging/test-deb.sh build/ci/luminota_*.deb
+echo "== web (the page in headless Chromium, against the headless program) =="
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+node tests/web/run.mjs --site build/web/site --luminota build/ci/src/luminota \
+  --image build/ci/tools/luminota-image
 echo "== tsan (threaded tests) =="
 cmake --preset ci-tsan >/dev/null
 cmake --build --preset ci-tsan -j "$jobs"

@@ -1,6 +1,5 @@
 #include "drive/drive_open.h"
 
-#include <linux/openat2.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,7 +26,7 @@ int OpenOne(int dir_fd, const std::string& name, int flags) {
   flags |= O_NOFOLLOW | O_CLOEXEC;
   const FileCalls& calls = CurrentFileCalls();
   const int fd = calls.openat2(dir_fd, name.c_str(), flags,
-                               RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS);
+                               kResolveBeneath | kResolveNoMagicLinks | kResolveNoSymlinks);
   if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
   return calls.openat(dir_fd, name.c_str(), flags, 0);
 }

@@ -1,6 +1,5 @@
 #include "host/file_calls.h"
 
-#include <linux/openat2.h>
 #include <sys/syscall.h>
 
 #include <cerrno>
@@ -13,9 +12,10 @@ int OpenAt(int dir_fd, const char* name, int flags, mode_t mode) {
 
 int OpenAt2(int dir_fd, const char* name, int flags, uint64_t resolve) {
 #ifdef SYS_openat2
-  open_how how{};
-  how.flags = static_cast<uint64_t>(flags);
-  how.resolve = resolve;
+  // The kernel's struct open_how: flags, mode, resolve.
+  struct {
+    uint64_t flags, mode, resolve;
+  } how{static_cast<uint64_t>(flags), 0, resolve};
   return static_cast<int>(::syscall(SYS_openat2, dir_fd, name, &how, sizeof how));
 #else
   (void)dir_fd, (void)name, (void)flags, (void)resolve;

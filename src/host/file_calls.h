@@ -17,8 +17,12 @@ namespace lum {
 int OpenAt(int dir_fd, const char* name, int flags, mode_t mode);
 
 // openat2(2) through syscall(), for a C library without the wrapper; -1 and
-// ENOSYS where the kernel lacks it. `resolve` is the RESOLVE_* mask.
+// ENOSYS where the kernel (or the system) lacks it. `resolve` is a mask of
+// the kernel's RESOLVE_* flags, which follow (the same numbers).
 int OpenAt2(int dir_fd, const char* name, int flags, uint64_t resolve);
+inline constexpr uint64_t kResolveNoMagicLinks = 0x02;
+inline constexpr uint64_t kResolveNoSymlinks = 0x04;
+inline constexpr uint64_t kResolveBeneath = 0x08;
 
 struct FileCalls {
   ssize_t (*write)(int fd, const void* bytes, size_t count);

@@ -218,6 +218,13 @@ std::optional<KeyStroke> StrokeFromName(std::string_view rest) {
 
 }  // namespace
 
+std::optional<KeyId> KeyIdOfName(std::string_view name) {
+  if (name.size() == 1 && name[0] == ' ') return KeyId::kSpace;
+  const auto stroke = StrokeFromName(name);
+  if (!stroke || stroke->modifiers != 0) return std::nullopt;
+  return stroke->id;
+}
+
 std::optional<KeyId> CharacterKey(char c) {
   c = Lower(c);
   const bool known = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||

@@ -85,6 +85,11 @@ std::optional<Key> BiosKey(KeyStroke stroke);
 // or a combination without a code.
 std::optional<Key> KeyFromName(std::string_view name);
 
+// The key of a plain key-script name without modifiers ("Enter", "F1",
+// "PgUp", "a", "2", "[", "Space", "Break", "PrtSc"), in any case; nothing
+// for an unknown name.
+std::optional<KeyId> KeyIdOfName(std::string_view name);
+
 // The key that types a CP437 character (its scan code as on a US layout;
 // the program only ever looks at the character).
 Key KeyForCharacter(uint8_t cp437);

@@ -1,8 +1,8 @@
 #include "host/key_script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/cp437.h"
 #include "host/host.h"
@@ -227,10 +227,12 @@ std::optional<double> ParsePlainSeconds(std::string_view text) {
       (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), is_digit))) {
     return std::nullopt;
   }
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // Digits and one point only, checked above: strtod reads them exactly as
+  // written (correctly rounded, the C locale's point).
+  const std::string digits(text);
+  char* end = nullptr;
+  const double value = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size()) return std::nullopt;
   return value;
 }
 

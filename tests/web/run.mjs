@@ -1,0 +1,309 @@
+// The page's tests in headless Chromium: the page against the native
+// headless program on the same picture and keys.
+//   node tests/web/run.mjs --site build/web/site --luminota build/release/src/luminota \
+//        --image build/release/tools/luminota-image [--only NAME]
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../web/serve.mjs';
+import { openBrowser } from './browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = resolve(here, '../..');
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
+const site = resolve(args.site || join(source, 'build/web/site'));
+const luminota = resolve(args.luminota || join(source, 'build/release/src/luminota'));
+const imageTool = resolve(args.image || join(source, 'build/release/tools/luminota-image'));
+
+const kTicksPerSecond = 1193182 / 2048;
+
+// --- the headless reference ---
+function headless(keys, bsv) {
+  const dir = mkdtempSync(join(tmpdir(), 'luminota-web-ref-'));
+  try {
+    copyFileSync(bsv, join(dir, 'luminota.bsv'));
+    const run = spawnSync(luminota, ['--headless', '--dir', dir, '--type', keys, '--wav',
+      join(dir, 'h.wav'), '--wav-float', '--tone-log', join(dir, 'h.csv'), '--snapshot-dir',
+      join(dir, 'shots')], { stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
+    // 3: the script was used up at a key wait, where the page's keys go on.
+    if (run.status !== 0 && run.status !== 3) throw new Error(`headless run failed: ${run.stderr}`);
+    const shots = readdirSync(join(dir, 'shots')).sort();
+    let copy = null;
+    try { copy = readFileSync(join(dir, 'LUMINOTA.TON')); } catch { /* none saved */ }
+    return {
+      copy,
+      toneLog: readFileSync(join(dir, 'h.csv'), 'utf8'),
+      samples: wavFloats(readFileSync(join(dir, 'h.wav'))),
+      shots: shots.map((name) => ({ name, png: readFileSync(join(dir, 'shots', name)) })),
+    };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function wavFloats(bytes) {
+  const at = bytes.indexOf('data');
+  const size = bytes.readUInt32LE(at + 4);
+  return new Float32Array(bytes.buffer.slice(bytes.byteOffset + at + 8, bytes.byteOffset + at + 8 + size));
+}
+
+// The tick of the first tile's tone: where the walk's sound begins.
+function walkTick(toneLog) {
+  return Number(toneLog.split('\n')[2].split(',')[1]);
+}
+
+// The tone log without the ticks at which the calls returned (in real time
+// a call may find the tone before still sounding or already begun; what is
+// queued, and so heard, is the same).
+function withoutTicks(toneLog) {
+  return toneLog.split('\n').map((row) => row.split(',').filter((_, i) => i !== 1).join(',')).join('\n');
+}
+
+// The page's program reaches the walk a little later in machine time (it
+// takes real time to read and draw the picture); the headless run waits as
+// long for the last key before the walk, the first key with a wait of its
+// own being the first live key.
+function keysWaitingFor(keys, tick) {
+  const first = keys.indexOf('{wait');
+  const wait = `{wait ${(tick / kTicksPerSecond).toFixed(9)}}`;
+  return keys.slice(0, first - 1) + wait + keys.slice(first - 1);
+}
+
+// --- the page ---
+async function openPage(browser, base, hash, started = true) {
+  const page = await browser.context.newPage();
+  page.on('pageerror', (e) => console.log('  page error:', e.message));
+  await page.goto(base + '#' + hash);
+  await page.waitForFunction((run) => window.luminota && (run ? luminota.runs() > 0 : luminota.error),
+    started, { timeout: 20000 });
+  return page;
+}
+
+async function waitFinished(page, runs, seconds) {
+  await page.waitForFunction((n) => luminota.runs() >= n && luminota.finished(), runs,
+    { timeout: seconds * 1000, polling: 250 });
+}
+
+// Pixels of the canvas that differ from the PNG drawn as the page draws it:
+// stretched to the canvas, nearest sampling at pixel centres.
+async function canvasDifferences(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const w = bitmap.width, h = bitmap.height;
+    const work = new OffscreenCanvas(w, h).getContext('2d');
+    work.drawImage(bitmap, 0, 0);
+    const want = work.getImageData(0, 0, w, h).data;
+    for (let tries = 0; tries < 50; ++tries) {
+      if (!luminota.cursorShown()) break;
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    const screen = document.getElementById('screen');
+    const W = screen.width, H = screen.height;
+    const got = screen.getContext('2d').getImageData(0, 0, W, H).data;
+    let differ = 0;
+    for (let y = 0; y < H; ++y) {
+      const sy = Math.floor((2 * y + 1) * h / (2 * H));
+      for (let x = 0; x < W; ++x) {
+        const sx = Math.floor((2 * x + 1) * w / (2 * W));
+        const a = 4 * (y * W + x), b = 4 * (sy * w + sx);
+        if (got[a] !== want[b] || got[a + 1] !== want[b + 1] || got[a + 2] !== want[b + 2]) ++differ;
+      }
+    }
+    return { differ, size: [W, H], source: [w, h] };
+  }, png.toString('base64'));
+}
+
+async function pageSamples(page) {
+  const samples = await page.evaluate(async () => {
+    const all = await luminota.samples();
+    return all ? Array.from(all.subarray(luminota.runBase())) : null;
+  });
+  return samples ? Float32Array.from(samples) : null;
+}
+
+function firstDifference(expected, got, count) {
+  for (let i = 0; i < count; ++i) if (expected[i] !== got[i]) return i;
+  return -1;
+}
+
+// --- the tests ---
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+const check = (ok, what) => { if (!ok) throw new Error(what); };
+
+test('the tour in the address plays as headless', async (browser, base) => {
+  const keys = readFileSync(join(source, 'examples/tour.keys'), 'utf8');
+  const page = await openPage(browser, base, 'record=1&keys=' + encodeURIComponent(keys));
+  await waitFinished(page, 1, 240);
+  check(await page.evaluate(() => luminota.exitCode()) === 0, 'the program did not end with 0');
+  const toneLog = await page.evaluate(() => luminota.toneLog());
+  const samples = await pageSamples(page);
+  const ref = headless(keysWaitingFor(keys, walkTick(toneLog)), join(site, 'luminota.bsv'));
+  check(toneLog.split('\n').length > 100, 'the tone log has too few rows');
+  check(withoutTicks(toneLog) === withoutTicks(ref.toneLog), 'the tone log differs from the headless one');
+  // Headless the sound is cut where the run ended: compare up to a little
+  // before, where the cut's band-limited edge begins.
+  const compared = ref.samples.length - 64;
+  check(compared > 48000 * 60, 'the headless WAV is too short');
+  check(samples && samples.length >= compared, `the worklet played ${samples ? samples.length : 0} samples, not ${compared}`);
+  const at = firstDifference(ref.samples, samples, compared);
+  check(at < 0, `the worklet's sample ${at} differs from the headless WAV`);
+  const end = ref.shots.find((s) => s.name.endsWith('-end.png'));
+  const d = await canvasDifferences(page, end.png);
+  check(d.differ === 0, `${d.differ} pixels of the ${d.size} canvas differ from the end snapshot`);
+  // What the page offers for download at the end.
+  const files = {};
+  for (const name of ['LUMINOTA.TON', 'luminota.wav', 'luminota.mid', 'luminota-tones.csv']) {
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click(`button[data-name="${name}"]`)]);
+    check(download.suggestedFilename() === name, `the download is named ${download.suggestedFilename()}`);
+    files[name] = readFileSync(await download.path());
+  }
+  check(ref.copy && Buffer.compare(files['LUMINOTA.TON'], ref.copy) === 0, 'the copy file differs from the headless one');
+  check(files['luminota-tones.csv'].toString() === toneLog, 'the tone log download is not the tone log');
+  check(files['luminota.mid'].subarray(0, 4).toString() === 'MThd', 'the MIDI download is no MIDI file');
+  const wav = files['luminota.wav'];
+  check(wav.subarray(0, 4).toString() === 'RIFF' && wav.readUInt32LE(wav.indexOf('data') + 4) >= 2 * compared,
+    'the WAV download does not hold what was played');
+  await page.close();
+});
+
+test('keys typed on the page reach the program as in the window', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  await page.keyboard.type('13');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('x');
+  const ref = headless('13{Enter}x', join(site, 'luminota.bsv'));
+  const want = ref.shots.filter((s) => s.name.endsWith('-key.png')).pop();
+  let d;
+  for (let tries = 0; tries < 50; ++tries) {
+    d = await canvasDifferences(page, want.png);
+    if (d.differ === 0) break;
+    await page.waitForTimeout(100);
+  }
+  check(d.differ === 0, `${d.differ} pixels differ from the headless screen after the same keys`);
+  const first = await canvasDifferences(page, ref.shots[0].png);
+  check(first.differ > 0, 'the screen is still the first prompt');
+  // Alt+Enter is the page's full screen, never the program's key.
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box', null, { timeout: 5000 });
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 });
+  check((await canvasDifferences(page, want.png)).differ === 0, 'Alt+Enter reached the program');
+  await page.close();
+});
+
+test('text typed on the page goes through code page 437', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  // One key at a time, each once the program waits again or has had time
+  // to (a key typed ahead may meet a flush of the buffer, on the desktop too).
+  const press = async (send) => {
+    const waits = await page.evaluate(() => luminota.keyWaits());
+    await send();
+    await page.waitForFunction((n) => luminota.keyWaits() > n, waits, { timeout: 300 }).catch(() => {});
+  };
+  for (const key of ['1', '3', 'Enter', 'Enter', 'Enter', '0', 'Enter']) {
+    await press(() => page.keyboard.press(key));
+  }
+  // The key of an Italian keyboard that types è.
+  await press(() => page.evaluate(() => window.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'è', code: 'BracketLeft', bubbles: true }))));
+  const ref = headless('13{Enter}{Enter}{Enter}0{Enter}è', join(site, 'luminota.bsv'));
+  const d = await canvasDifferences(page, ref.shots[ref.shots.length - 1].png);
+  check(d.differ === 0, `${d.differ} pixels differ from the headless screen with è typed`);
+  await page.close();
+});
+
+test('a picture given through the file input plays', async (browser, base) => {
+  const tour = readFileSync(join(source, 'examples/tour.keys'), 'utf8');
+  // The tour's dialogue, a second of the walk, then the end.
+  const keys = tour.slice(0, tour.indexOf('{wait')) + '{wait 2}/{wait 1}{Enter}{wait 1}{Enter}{wait 1}{Enter}';
+  const page = await openPage(browser, base, 'keys=' + encodeURIComponent(keys));
+  // A picture of our own, made by the browser: bands of colour, a circle.
+  const png = Buffer.from(await page.evaluate(async () => {
+    const c = new OffscreenCanvas(400, 300);
+    const g = c.getContext('2d');
+    for (let i = 0; i < 8; ++i) { g.fillStyle = `hsl(${i * 45}, 80%, 50%)`; g.fillRect(i * 50, 0, 50, 300); }
+    g.fillStyle = '#fff';
+    g.beginPath(); g.arc(200, 150, 80, 0, 2 * Math.PI); g.fill();
+    return Array.from(new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer()));
+  }));
+  const runs = await page.evaluate(() => luminota.runs());
+  await page.setInputFiles('#picture', { name: 'bands.png', mimeType: 'image/png', buffer: png });
+  await waitFinished(page, runs + 1, 60);
+  const bsv = Buffer.from(await page.evaluate(() => Array.from(luminota.readFile('/drive/luminota.bsv'))));
+  const dir = mkdtempSync(join(tmpdir(), 'luminota-web-picture-'));
+  try {
+    writeFileSync(join(dir, 'bands.png'), png);
+    execFileSync(imageTool, ['to-bsv', join(dir, 'bands.png'), join(dir, 'native.bsv'), '--mode', '13'],
+      { stdio: 'ignore' });
+    check(Buffer.compare(bsv, readFileSync(join(dir, 'native.bsv'))) === 0,
+      'the page made another luminota.bsv than the converter');
+    const toneLog = await page.evaluate(() => luminota.toneLog());
+    const ref = headless(keysWaitingFor(keys, walkTick(toneLog)), join(dir, 'native.bsv'));
+    check(toneLog.split('\n').length > 5, 'the picture played no tones');
+    check(withoutTicks(toneLog) === withoutTicks(ref.toneLog), 'the tone log differs from the headless one');
+    const copy = await page.evaluate(() => luminota.readFile('/drive/LUMINOTA.TON') !== null);
+    check(copy, 'no copy file on the drive');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.close();
+});
+
+test('a bad key script in the address is refused with one line', async (browser, base) => {
+  const page = await openPage(browser, base, 'keys=' + encodeURIComponent('{NoSuchKey}'), false);
+  const error = await page.evaluate(() => luminota.error);
+  check(error.startsWith('the key script') && !error.includes('\n'), `not one line: ${error}`);
+  check(await page.evaluate(() => luminota.runs()) === 0, 'the program ran all the same');
+  await page.close();
+});
+
+test('once loaded the page works offline', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+    null, { timeout: 10000, polling: 100 });
+  // The worker keeps the files it fetched once it controls the page.
+  await page.reload();
+  await page.waitForFunction(() => window.luminota && luminota.runs() > 0, null, { timeout: 20000 });
+  await browser.context.setOffline(true);
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.luminota && luminota.firstPromptMs !== null, null,
+      { timeout: 20000 });
+    check(await page.evaluate(() => crossOriginIsolated), 'offline the page is not isolated');
+  } finally {
+    await browser.context.setOffline(false);
+  }
+  await page.close();
+});
+
+// --- running them ---
+const server = await serve(site, 0);
+const base = `http://localhost:${server.address().port}/`;
+const browser = await openBrowser();
+let failed = 0;
+for (const t of tests) {
+  if (args.only && !t.name.includes(args.only)) continue;
+  const started = Date.now();
+  try {
+    let timer;
+    const limit = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error('took over 300 s')), 300000); });
+    await Promise.race([t.body(browser, base), limit]).finally(() => clearTimeout(timer));
+    console.log(`PASS ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    ++failed;
+    console.log(`FAIL ${t.name}: ${e.message}`);
+  }
+}
+await browser.close();
+server.close();
+console.log(failed ? `${failed} of ${tests.length} page tests failed` : 'every page test passed');
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,14 @@
+#pragma once
+// A picture fitted, matched and dithered to a mode: the converter's work
+// between reading a picture and writing the memory image, used by to-bsv and
+// by the page (which decodes pictures in the browser).
+#include "image/dither.h"
+#include "image/fit.h"
+#include "image/rgb_image.h"
+
+namespace lum::image {
+
+// The picture fitted, matched and dithered to the mode's loadable colours.
+IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither);
+
+}  // namespace lum::image

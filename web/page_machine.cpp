@@ -1,0 +1,405 @@
+// The page's machine: the program run on the browser host, one run after
+// another, and the functions the page's script calls. main() runs on a
+// thread of its own (the page's thread stays free); each run wires the
+// services as the window does: the speaker's synthesis pulled by the
+// worklet's ring, the tone files on the in-memory drive.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/run_machine.h"
+#include "host/key_script.h"
+#include "host/sdl/key_translation.h"
+#include "host/sdl/picture_scaler.h"
+#include "host/web/audio_ring.h"
+#include "host/web/web_host.h"
+#include "image/display_memory.h"
+#include "image/mode_picture.h"
+#include "program/services.h"
+#include "runtime/tone/device_speaker.h"
+#include "runtime/tone/tone_outputs.h"
+
+namespace lum {
+namespace {
+
+constexpr uint32_t kSampleRate = 48000;  // the headless default: the same samples
+constexpr float kVolume = 0.25f;
+constexpr char kDrive[] = "/drive";
+
+// What the page asked for the next run.
+struct RunRequest {
+  KeyScript script;
+  bool with_sound = true;
+};
+
+enum class State { kIdle = 0, kRunning = 1, kFinished = 2 };
+
+// Shared by the machine's thread and the page's; every field under lock.
+struct Page {
+  std::mutex lock;
+  std::condition_variable asked;
+  std::optional<RunRequest> request;
+  WebHost* host = nullptr;              // the run going on
+  const FrameSource* screen = nullptr;  // its display
+  Frame last_frame;                     // the last run's last look
+  uint64_t runs = 0;
+  uint64_t key_waits = 0;  // of this run
+  State state = State::kIdle;
+  int exit_code = 0;
+  uint64_t run_base = 0;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+AudioRing& TheRing() {
+  static AudioRing ring(kSampleRate);
+  return ring;
+}
+
+void RunOnce(const RunRequest& request) {
+  Page& page = ThePage();
+  MachineOptions options;
+  options.script = request.script;
+  AudioRing* ring = request.with_sound ? &TheRing() : nullptr;
+  // The sound outlives the host, whose pump reads it.
+  auto speaker = std::make_unique<DeviceSpeaker>(kSampleRate, kVolume);
+  WebHost host(options, ring);
+  ToneOutputOptions files;
+  files.wav_file = "/out/luminota.wav";
+  files.sample_rate = kSampleRate;
+  files.volume = kVolume;
+  files.tone_log_file = "/out/luminota-tones.csv";
+  files.midi_file = "/out/luminota.mid";
+  int exit_code = 2;
+  try {
+    // The outputs outlive the machine; the tone service's clean-up
+    // finishes them however the program ends.
+    ToneOutputs tone_outputs(files, ring ? &speaker->tap : nullptr);
+    MachineSetup setup;
+    setup.drive_root = kDrive;
+    Services services(host, setup);
+    services.tone.AddSpeakerSink(&speaker->timeline);
+    tone_outputs.AttachTo(services.tone);
+    host.OnKeyWait([&] {
+      std::lock_guard guard(page.lock);
+      ++page.key_waits;
+    });
+    // Once the program has ended the page keeps its last look (as the end
+    // snapshot does), not the start-up screen the ending brings back.
+    services.ending.RegisterCleanUp(CleanUpStep::kLastLook, [&] {
+      std::lock_guard guard(page.lock);
+      services.display.CopyFrame(page.last_frame);
+    });
+    {
+      std::lock_guard guard(page.lock);
+      page.last_frame = Frame{};
+      page.key_waits = 0;
+      page.host = &host;
+      page.screen = &services.display;
+      page.state = State::kRunning;
+      ++page.runs;
+      // Asked for another run while this one was being built.
+      if (page.request) host.Shutdown(0);
+    }
+    host.StartMachine(ring ? &speaker->audio_thread : nullptr);
+    if (ring) {
+      std::lock_guard guard(page.lock);
+      page.run_base = ring->run_base();
+    }
+    exit_code = RunMachine(services);
+    std::lock_guard guard(page.lock);
+    page.host = nullptr;
+    page.screen = nullptr;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "luminota: %s\n", e.what());
+    std::lock_guard guard(page.lock);
+    page.host = nullptr;
+    page.screen = nullptr;
+  }
+  if (ring) ring->Stop();
+  std::lock_guard guard(page.lock);
+  page.exit_code = exit_code;
+  page.state = State::kFinished;
+}
+
+// --- the screen as the page draws it ---
+struct Canvas {
+  PictureScaler scaler;
+  std::vector<uint32_t> argb;
+  std::vector<uint8_t> rgba;
+  Frame frame;
+  uint64_t version = ~uint64_t{0};
+  uint64_t runs = ~uint64_t{0};
+  int scale = 0;
+  bool cursor = false;
+  int width_px = 0, height_px = 0;
+  int first_row = 0, end_row = 0;  // the rows the last draw changed
+};
+
+Canvas& TheCanvas() {
+  static Canvas canvas;
+  return canvas;
+}
+
+std::string& LastError() {
+  static std::string error;
+  return error;
+}
+
+}  // namespace
+}  // namespace lum
+
+using namespace lum;
+
+extern "C" {
+
+// Asks for a run with this key script (UTF-8, line ends type Enter); a run
+// going on is ended first. 0, or 2 with lum_error() for a bad script.
+EMSCRIPTEN_KEEPALIVE int lum_start(const char* keys, int with_sound) {
+  RunRequest request;
+  request.with_sound = with_sound != 0;
+  try {
+    request.script = ParseKeyScript(keys ? keys : "", /*line_end_is_enter=*/true);
+  } catch (const KeyScriptError& e) {
+    LastError() = std::string("the key script: ") + e.what();
+    return 2;
+  }
+  Page& page = ThePage();
+  std::lock_guard guard(page.lock);
+  page.request = std::move(request);
+  if (page.host) page.host->Shutdown(0);
+  page.asked.notify_all();
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lum_error() {
+  return LastError().c_str();
+}
+
+// 0 nothing yet, 1 running, 2 the run has ended.
+EMSCRIPTEN_KEEPALIVE int lum_state() {
+  std::lock_guard guard(ThePage().lock);
+  return static_cast<int>(ThePage().state);
+}
+
+EMSCRIPTEN_KEEPALIVE int lum_exit_code() {
+  std::lock_guard guard(ThePage().lock);
+  return ThePage().exit_code;
+}
+
+// Runs begun since the page was loaded.
+EMSCRIPTEN_KEEPALIVE double lum_runs() {
+  std::lock_guard guard(ThePage().lock);
+  return static_cast<double>(ThePage().runs);
+}
+
+// Times this run's program has waited for a key (the first: its first prompt).
+EMSCRIPTEN_KEEPALIVE double lum_key_waits() {
+  std::lock_guard guard(ThePage().lock);
+  return static_cast<double>(ThePage().key_waits);
+}
+
+// Frames the worklet had taken before the run's first sample.
+EMSCRIPTEN_KEEPALIVE double lum_run_base() {
+  std::lock_guard guard(ThePage().lock);
+  return static_cast<double>(ThePage().run_base);
+}
+
+EMSCRIPTEN_KEEPALIVE const RingLayout* lum_ring() {
+  return TheRing().layout();
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
+  std::lock_guard guard(ThePage().lock);
+  return ThePage().host ? ThePage().host->beeps() : 0;
+}
+
+// Draws the screen at `scale` (640 x 480 times it, as the window draws it)
+// into the RGBA pixels of lum_canvas_pixels(): 1 when the screen changed, 2
+// when only the cursor's blink or the scale did, 0 when nothing changed since
+// the last call.
+EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale, int cursor_on) {
+  Page& page = ThePage();
+  Canvas& c = TheCanvas();
+  scale = std::clamp(scale, 1, 8);
+  bool content_changed = false;
+  {
+    // Rendering the screen costs far more than asking whether it changed.
+    std::lock_guard guard(page.lock);
+    const bool ended = page.state == State::kFinished && page.last_frame.width_px > 0;
+    if (!page.screen && !ended) return 0;
+    const uint64_t version = page.screen ? page.screen->FrameVersion() : page.last_frame.version;
+    content_changed = version != c.version || page.runs != c.runs || c.width_px == 0;
+    if (content_changed) {
+      if (page.screen) {
+        page.screen->CopyFrame(c.frame);
+      } else {
+        c.frame = page.last_frame;
+      }
+      c.version = c.frame.version;
+      c.runs = page.runs;
+    }
+  }
+  const bool cursor = cursor_on && c.frame.mode == 0 && c.frame.cursor_visible;
+  if (!content_changed && scale == c.scale && cursor == c.cursor) return 0;
+  const bool blink_only = !content_changed && scale == c.scale;
+  c.cursor = cursor;
+  if (blink_only) {
+    // Only the cursor's rows change; the rest of the canvas stands.
+    const auto [first, end] = c.scaler.CursorRows();
+    if (first == end) return 0;
+    c.scaler.RenderRows(c.frame, cursor_on, first, end, c.argb);
+    c.first_row = first;
+    c.end_row = end;
+  } else {
+    c.scale = scale;
+    c.scaler.Render(c.frame, cursor_on, scale, c.argb);
+    c.width_px = kPictureWidth_px * scale;
+    c.height_px = kPictureHeight_px * scale;
+    c.first_row = 0;
+    c.end_row = c.height_px;
+  }
+  c.rgba.resize(c.argb.size() * 4);
+  const size_t from = static_cast<size_t>(c.first_row) * c.width_px;
+  const size_t to = static_cast<size_t>(c.end_row) * c.width_px;
+  for (size_t i = from; i < to; ++i) {
+    const uint32_t p = c.argb[i];
+    c.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
+    c.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    c.rgba[4 * i + 2] = static_cast<uint8_t>(p);
+    c.rgba[4 * i + 3] = 255;
+  }
+  return content_changed ? 1 : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* lum_canvas_pixels() {
+  return TheCanvas().rgba.data();
+}
+EMSCRIPTEN_KEEPALIVE int lum_canvas_width() {
+  return TheCanvas().width_px;
+}
+EMSCRIPTEN_KEEPALIVE int lum_canvas_height() {
+  return TheCanvas().height_px;
+}
+// The rows [first, end) the last draw changed.
+EMSCRIPTEN_KEEPALIVE int lum_canvas_first_row() {
+  return TheCanvas().first_row;
+}
+EMSCRIPTEN_KEEPALIVE int lum_canvas_end_row() {
+  return TheCanvas().end_row;
+}
+// The text cursor is on screen: its blink changes the picture.
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor() {
+  return TheCanvas().frame.mode == 0 && TheCanvas().frame.cursor_visible ? 1 : 0;
+}
+
+// A key pressed on the page, named as key scripts name keys, with the text
+// it types. 0 nothing for the machine, 1 given to it, 2 the page's full
+// screen (Alt+Enter).
+EMSCRIPTEN_KEEPALIVE int lum_key(const char* name, int grey, int printable, int shift, int ctrl,
+                                 int alt, const char* text) {
+  const std::string_view named = name ? name : "";
+  std::optional<KeyId> id;
+  if (named == "Pause" || named == "ScrollLock") {
+    id = KeyId::kBreak;
+  } else if (named == "Keypad") {
+    id = KeyId::kKeypadCharacter;
+  } else if (named == "Other") {
+    id = KeyId::kOtherCharacter;
+  } else {
+    id = KeyIdOfName(named);
+  }
+  if (!id) return 0;
+  KeyPress press;
+  press.key = *id;
+  press.grey = grey != 0;
+  press.printable = printable != 0;
+  press.shift = shift != 0;
+  press.ctrl = ctrl != 0;
+  press.alt = alt != 0;
+  const PressResult result = TranslatePress(press);
+  std::vector<Key> keys;
+  switch (result.outcome) {
+    case PressOutcome::kToggleFullscreen:
+      return 2;
+    case PressOutcome::kNothing:
+      return 0;
+    case PressOutcome::kKey:
+      keys.push_back(result.key);
+      break;
+    case PressOutcome::kTypesText:
+      keys = KeysForText(text ? text : "");
+      break;
+  }
+  Page& page = ThePage();
+  std::lock_guard guard(page.lock);
+  if (!page.host) return 0;
+  for (const Key& key : keys) page.host->KeyTyped(key);
+  return keys.empty() ? 0 : 1;
+}
+
+// A picture decoded by the browser (RGBA, row by row) fitted and dithered
+// for `mode` as the converter does, written to the drive as luminota.bsv.
+// fit: 0 contain, 1 cover, 2 stretch; dither: 0 none, 1 Floyd-Steinberg,
+// 2 ordered. Returns the file's size, or -1 with lum_error().
+EMSCRIPTEN_KEEPALIVE int lum_convert(const uint8_t* rgba, int width_px, int height_px, int mode,
+                                     int fit, int dither) {
+  try {
+    if (width_px <= 0 || height_px <= 0 || width_px > 32768 || height_px > 32768) {
+      throw std::runtime_error("the picture has no usable size");
+    }
+    image::RgbImage source;
+    source.width_px = width_px;
+    source.height_px = height_px;
+    source.pixels.resize(static_cast<size_t>(width_px) * height_px);
+    for (size_t i = 0; i < source.pixels.size(); ++i) {
+      // Transparent parts show black, as on the screen behind them.
+      const uint8_t* p = rgba + 4 * i;
+      const auto over_black = [&](uint8_t v) {
+        return static_cast<uint8_t>((v * p[3] + 127) / 255);
+      };
+      source.pixels[i] = Rgb{over_black(p[0]), over_black(p[1]), over_black(p[2])};
+    }
+    static constexpr image::FitMode kFits[] = {image::FitMode::kContain, image::FitMode::kCover,
+                                               image::FitMode::kStretch};
+    static constexpr image::DitherMode kDithers[] = {
+        image::DitherMode::kNone, image::DitherMode::kFloydSteinberg, image::DitherMode::kOrdered};
+    const auto picture = image::MakeModePicture(source, mode, kFits[std::clamp(fit, 0, 2)],
+                                                kDithers[std::clamp(dither, 0, 2)]);
+    const std::vector<uint8_t> bytes = image::PackMemoryImage(image::EncodeDisplayMemory(picture));
+    const std::string path = std::string(kDrive) + "/luminota.bsv";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot write " + path);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
+    return static_cast<int>(bytes.size());
+  } catch (const std::exception& e) {
+    LastError() = e.what();
+    return -1;
+  }
+}
+
+}  // extern "C"
+
+int main() {
+  Page& page = ThePage();
+  for (;;) {
+    RunRequest request;
+    {
+      std::unique_lock guard(page.lock);
+      page.asked.wait(guard, [&] { return page.request.has_value(); });
+      request = std::move(*page.request);
+      page.request.reset();
+    }
+    RunOnce(request);
+  }
+}

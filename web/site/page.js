@@ -1,0 +1,389 @@
+// The browser host's page side: draws the machine's screen, hands it the
+// keys, plays its sound through an AudioWorklet, turns a dropped picture
+// into luminota.bsv, and offers what was played for download. The machine
+// itself runs on threads of its own (luminota.js / .wasm).
+'use strict';
+
+const kSampleRate = 48000;
+const kVolume = 0.25;  // the machine's default loudness
+const kBlinkMs = 8 * 1000 / 60;  // the window's cursor: 8 frames on, 8 off
+const kMaxPicturePixels = 12e6;
+
+const $ = (id) => document.getElementById(id);
+const screenBox = $('screen-box');
+const canvas = $('screen');
+const context = canvas.getContext('2d', { alpha: false });
+
+// The key script of the address: #keys=SCRIPT (URL-encoded), &record=1 keeps
+// the worklet's samples for a test. '+' stays '+': only %XX is decoded.
+function hashValue(name) {
+  const m = location.hash.slice(1).match(new RegExp('(?:^|&)' + name + '=([^&]*)'));
+  if (!m) return null;
+  try { return decodeURIComponent(m[1]); } catch { return null; }
+}
+
+const state = {
+  machine: null,
+  audio: null,
+  speaker: null,
+  keys: hashValue('keys') || '',
+  record: hashValue('record') === '1',
+  beeps: 0,
+  cursorShown: false,
+  lastChange: 0,
+  timer: null,
+};
+
+// What a test (or a curious user) can read: window.luminota.
+const api = {
+  ready: null,
+  error: null,
+  firstFrameMs: null,
+  firstPromptMs: null,  // from the start of the page's load to the first prompt drawn
+  state: () => (state.machine ? state.machine._lum_state() : 0),
+  runs: () => (state.machine ? state.machine._lum_runs() : 0),
+  keyWaits: () => (state.machine ? state.machine._lum_key_waits() : 0),
+  finished: () => api.state() === 2,
+  exitCode: () => state.machine._lum_exit_code(),
+  runBase: () => state.machine._lum_run_base(),
+  readFile: (path) => { try { return state.machine.FS.readFile(path); } catch { return null; } },
+  toneLog: () => { const b = api.readFile('/out/luminota-tones.csv'); return b ? new TextDecoder().decode(b) : null; },
+  cursorShown: () => state.cursorShown,
+  canvasScale: () => canvas.width / 640,
+  audioState: () => (state.audio ? state.audio.state : 'none'),
+  samples: () => new Promise((resolve) => {
+    if (!state.speaker) { resolve(null); return; }
+    state.speaker.port.onmessage = (e) => resolve(e.data.samples);
+    state.speaker.port.postMessage({ samples: true });
+  }),
+  restart: () => startRun(),
+};
+window.luminota = api;
+
+function say(id, text) { $(id).textContent = text; }
+
+function withString(text, use) {
+  const m = state.machine;
+  const size = m.lengthBytesUTF8(text) + 1;
+  const at = m._malloc(size);
+  m.stringToUTF8(text, at, size);
+  try { return use(at); } finally { m._free(at); }
+}
+
+// --- sound ---
+async function openSound(m) {
+  if (!window.AudioContext || !window.AudioWorkletNode || !window.crossOriginIsolated) return false;
+  try {
+    const audio = new AudioContext({ sampleRate: kSampleRate, latencyHint: 'interactive' });
+    await audio.audioWorklet.addModule('worklet.js');
+    const speaker = new AudioWorkletNode(audio, 'luminota-speaker',
+      { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
+    speaker.port.postMessage({ memory: m.wasmMemory.buffer, layout: m._lum_ring(), record: state.record });
+    speaker.connect(audio.destination);
+    state.audio = audio;
+    state.speaker = speaker;
+    return true;
+  } catch (e) {
+    console.warn('luminota: no sound:', e);
+    return false;
+  }
+}
+
+// The browser lets sound start only after the user did something; until
+// then the machine's clock, paced by the sound, stands still.
+function resumeSound() {
+  if (state.audio && state.audio.state !== 'running') state.audio.resume();
+}
+
+function showSoundHint() {
+  const hidden = !state.audio || state.audio.state === 'running';
+  if ($('hint').hidden !== hidden) $('hint').hidden = hidden;
+}
+
+// The console's bell, as the window sounds it: the BIOS bell's divisor, a
+// quarter of a second, beside the machine's own sound.
+function beep() {
+  if (!state.audio || state.audio.state !== 'running') return;
+  const a = state.audio;
+  const tone = a.createOscillator();
+  const gain = a.createGain();
+  tone.type = 'square';
+  tone.frequency.value = 1193182 / 1331;
+  gain.gain.value = 0.5 * kVolume;
+  tone.connect(gain).connect(a.destination);
+  tone.start();
+  tone.stop(a.currentTime + 0.25);
+}
+
+// --- the machine ---
+function startRun() {
+  const m = state.machine;
+  const result = withString(state.keys, (keys) => m._lum_start(keys, state.audio ? 1 : 0));
+  if (result !== 0) {
+    api.error = m.UTF8ToString(m._lum_error());
+    say('run-status', api.error);
+    return false;
+  }
+  say('run-status', 'Running.');
+  return true;
+}
+
+// --- the screen ---
+let imageData = null;
+let lastState = -1;
+
+function scaleForRoom() {
+  const ratio = window.devicePixelRatio || 1;
+  const room = screenBox.getBoundingClientRect();
+  const w = room.width * ratio, h = room.height * ratio;
+  return Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+}
+
+function frame(now) {
+  const m = state.machine;
+  const scale = scaleForRoom();
+  const cursorOn = Math.floor(now / kBlinkMs) % 2 === 0;
+  // Asked before drawing: the screen drawn next shows the prompt.
+  const prompting = api.firstPromptMs === null && m._lum_key_waits() > 0;
+  const drawn = m._lum_canvas_draw(scale, cursorOn ? 1 : 0);
+  if (drawn === 1) state.lastChange = now;
+  if (drawn) {
+    const w = m._lum_canvas_width(), h = m._lum_canvas_height();
+    if (canvas.width !== w || canvas.height !== h || !imageData) {
+      canvas.width = w;
+      canvas.height = h;
+      const ratio = window.devicePixelRatio || 1;
+      canvas.style.width = w / ratio + 'px';
+      canvas.style.height = h / ratio + 'px';
+      imageData = new ImageData(w, h);
+    }
+    // Only the rows that changed (a blink changes two of the cursor's).
+    const first = m._lum_canvas_first_row(), end = m._lum_canvas_end_row();
+    const at = m._lum_canvas_pixels();
+    imageData.data.set(m.HEAPU8.subarray(at + first * w * 4, at + end * w * 4), first * w * 4);
+    context.putImageData(imageData, 0, 0, 0, first, w, end - first);
+    if (api.firstFrameMs === null) api.firstFrameMs = performance.now();
+    state.cursorShown = cursorOn && m._lum_canvas_cursor() === 1;
+  }
+  if (prompting) api.firstPromptMs = performance.now();
+  const beeps = m._lum_beeps();
+  if (beeps !== state.beeps) { if (beeps > state.beeps) beep(); state.beeps = beeps; }
+  const s = m._lum_state();
+  if (s !== lastState) {
+    lastState = s;
+    if (s === 2) say('run-status', 'The program ended (exit code ' + m._lum_exit_code() + '). Its files:');
+  }
+  showSoundHint();
+  schedule();
+}
+
+// The screen is looked at every frame while it changes; a second after the
+// last change only as often as the cursor blinks and a key wants its echo,
+// so that a page waiting at a prompt costs next to nothing.
+function schedule() {
+  const now = performance.now();
+  if (now - state.lastChange < 1000) {
+    requestAnimationFrame(frame);
+    return;
+  }
+  const toBlink = kBlinkMs - (now % kBlinkMs);
+  state.timer = setTimeout(() => { state.timer = null; requestAnimationFrame(frame); },
+                           Math.min(toBlink + 1, 50));
+}
+
+// A key or a click: back to every frame at once.
+function wake() {
+  const was = state.lastChange;
+  state.lastChange = performance.now();
+  if (state.timer !== null && performance.now() - was >= 1000) {
+    clearTimeout(state.timer);
+    state.timer = null;
+    requestAnimationFrame(frame);
+  }
+}
+
+// --- keys ---
+const kSpecial = {
+  Enter: ['Enter', false], NumpadEnter: ['Enter', true], Escape: ['Esc', false],
+  Tab: ['Tab', false], Backspace: ['Backspace', false],
+  ArrowUp: ['Up', true], ArrowDown: ['Down', true], ArrowLeft: ['Left', true],
+  ArrowRight: ['Right', true], Home: ['Home', true], End: ['End', true],
+  PageUp: ['PgUp', true], PageDown: ['PgDn', true], Insert: ['Ins', true], Delete: ['Del', true],
+  Pause: ['Pause', false], ScrollLock: ['ScrollLock', false], PrintScreen: ['PrtSc', false],
+};
+for (let i = 1; i <= 12; ++i) kSpecial['F' + i] = ['F' + i, false];
+const kKeypadCursor = {
+  Numpad7: 'Home', Numpad8: 'Up', Numpad9: 'PgUp', Numpad4: 'Left', Numpad6: 'Right',
+  Numpad1: 'End', Numpad2: 'Down', Numpad3: 'PgDn', Numpad0: 'Ins', NumpadDecimal: 'Del',
+};
+const kUsPlaces = {
+  Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Backslash: '\\',
+  Semicolon: ';', Quote: "'", Backquote: '`', Comma: ',', Period: '.', Slash: '/',
+};
+
+// The key as key scripts name it, as the window names it: the layout's own
+// letter where it has one, else the key's place on a US keyboard.
+function pressOf(e) {
+  const press = { name: '', grey: false, printable: false };
+  if (kSpecial[e.code]) {
+    [press.name, press.grey] = kSpecial[e.code];
+    return press;
+  }
+  const single = [...e.key].length === 1;
+  if (e.code.startsWith('Numpad')) {
+    if (!single && kKeypadCursor[e.code]) { press.name = kKeypadCursor[e.code]; return press; }
+    press.name = 'Keypad';
+    press.printable = true;
+    return press;
+  }
+  if (e.code === 'Space') { press.name = 'Space'; press.printable = true; return press; }
+  const k = e.key.length === 1 ? e.key.toLowerCase() : '';
+  if (/^[a-z0-9\-=[\]\\;'`,./]$/.test(k)) { press.name = k; press.printable = true; return press; }
+  if (kUsPlaces[e.code]) { press.name = kUsPlaces[e.code]; press.printable = true; return press; }
+  if (/^Key[A-Z]$/.test(e.code)) { press.name = e.code.slice(3).toLowerCase(); press.printable = true; return press; }
+  if (/^Digit[0-9]$/.test(e.code)) { press.name = e.code.slice(5); press.printable = true; return press; }
+  if (single) { press.name = 'Other'; press.printable = true; return press; }
+  return null;
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else screenBox.requestFullscreen().catch(() => {});
+}
+
+function onKey(e) {
+  resumeSound();
+  wake();
+  const target = e.target;
+  if (target && target !== document.body && target !== screenBox &&
+      /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName)) return;
+  const press = pressOf(e);
+  if (!press || !state.machine) return;
+  // Right Alt is AltGr on most layouts: what it types comes as text.
+  const altGr = e.getModifierState && e.getModifierState('AltGraph');
+  const alt = e.altKey && !altGr;
+  const ctrl = e.ctrlKey && !altGr;
+  const outcome = withString(press.name, (name) => withString(single(e.key), (text) =>
+    state.machine._lum_key(name, press.grey ? 1 : 0, press.printable ? 1 : 0,
+      e.shiftKey ? 1 : 0, ctrl ? 1 : 0, alt ? 1 : 0, text)));
+  if (outcome === 2) toggleFullscreen();
+  if (outcome !== 0 || press.printable || press.grey || e.code === 'Tab' || /^F\d+$/.test(press.name)) {
+    e.preventDefault();
+  }
+}
+function single(text) { return [...text].length === 1 ? text : ''; }
+
+// --- the user's picture ---
+async function takePicture(file) {
+  if (!file) return;
+  const m = state.machine;
+  say('picture-status', 'Reading ' + file.name + '…');
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  } catch {
+    say('picture-status', file.name + ': not a picture this browser can read.');
+    return;
+  }
+  if (bitmap.width * bitmap.height > kMaxPicturePixels) {
+    say('picture-status', file.name + ': too large (' + bitmap.width + ' × ' + bitmap.height + ').');
+    bitmap.close();
+    return;
+  }
+  const work = document.createElement('canvas');
+  work.width = bitmap.width;
+  work.height = bitmap.height;
+  const c = work.getContext('2d', { willReadFrequently: true });
+  c.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const rgba = c.getImageData(0, 0, work.width, work.height).data;
+  const at = m._malloc(rgba.length);
+  if (!at) { say('picture-status', file.name + ': no memory for it.'); return; }
+  m.HEAPU8.set(rgba, at);
+  const mode = Number($('mode').value);
+  const size = m._lum_convert(at, work.width, work.height, mode, Number($('fit').value),
+                              Number($('dither').value));
+  m._free(at);
+  if (size < 0) {
+    say('picture-status', file.name + ': ' + m.UTF8ToString(m._lum_error()));
+    return;
+  }
+  say('picture-status', file.name + ' is luminota.bsv for mode ' + mode + ' (' + size + ' bytes).');
+  startRun();
+  screenBox.focus();
+}
+
+function download(path, name) {
+  const bytes = api.readFile(path);
+  if (!bytes) { say('run-status', name + ' is not there (yet).'); return; }
+  const url = URL.createObjectURL(new Blob([bytes]));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// --- offline, and the isolation threads need on any static server ---
+async function isolate() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  try {
+    await navigator.serviceWorker.register('sw.js');
+    if (!window.crossOriginIsolated && navigator.serviceWorker.controller === null &&
+        !sessionStorage.getItem('luminota-reloaded')) {
+      // The worker serves the page with the headers from now on.
+      await navigator.serviceWorker.ready;
+      sessionStorage.setItem('luminota-reloaded', '1');
+      location.reload();
+    }
+  } catch (e) {
+    console.warn('luminota: no service worker:', e);
+  }
+}
+
+async function main() {
+  isolate();
+  if (!window.crossOriginIsolated) {
+    say('run-status', 'This page needs cross-origin isolation for its threads; reloading once…');
+    return;
+  }
+  const example = fetch('luminota.bsv').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+  const m = await LuminotaMachine({
+    locateFile: (path) => path,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  });
+  state.machine = m;
+  m.FS.mkdir('/drive');
+  m.FS.mkdir('/out');
+  const bytes = await example;
+  if (bytes) m.FS.writeFile('/drive/luminota.bsv', new Uint8Array(bytes));
+  await openSound(m);
+  resumeSound();
+  startRun();
+  requestAnimationFrame(frame);
+
+  window.addEventListener('keydown', onKey);
+  screenBox.addEventListener('pointerdown', () => { resumeSound(); wake(); screenBox.focus(); });
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  $('restart').addEventListener('click', () => { resumeSound(); startRun(); screenBox.focus(); });
+  $('picture').addEventListener('change', (e) => takePicture(e.target.files[0]));
+  for (const b of document.querySelectorAll('button[data-file]')) {
+    b.addEventListener('click', () => download(b.dataset.file, b.dataset.name));
+  }
+  document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    takePicture(e.dataTransfer.files[0]);
+  });
+  // Another link to the same page: its script from the start.
+  window.addEventListener('hashchange', () => {
+    state.keys = hashValue('keys') || '';
+    startRun();
+  });
+  screenBox.focus();
+}
+
+api.ready = main().catch((e) => { api.error = String(e); say('run-status', 'Failed: ' + e); });

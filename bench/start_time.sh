@@ -26,4 +26,9 @@ status=0
 echo "start_time: shared libraries a headless start loads:" \
   "$(LD_DEBUG=libs "$binary" --headless --type '' 2>&1 | grep -c 'calling init:' || true)"
 hyperfine --style basic --shell=none --warmup 20 --runs "$runs" -i \
-  --export-json "$work/times.json" "$binary --headless --type ''" | grep -E 'Time|Range'
+  --export-json "$work/times.json" "$binary --headless --type ''" 2>&1 | grep -E 'Time|Range'
+# The median and the minimum say more than the mean on a busy machine.
+python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"][0]
+print("  median %.2f ms, min %.2f ms" % (r["median"] * 1e3, r["min"] * 1e3))' "$work/times.json"

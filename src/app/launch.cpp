@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
+#include "app/load_window.h"
 #include "app/run_machine.h"
 #include "app/snapshots.h"
-#include "app/window_loader.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"

@@ -1,4 +1,4 @@
-#include "app/window_loader.h"
+#include "app/load_window.h"
 
 #include <dlfcn.h>
 

@@ -22,6 +22,11 @@ for f in usr/bin/luminota usr/bin/luminota-image usr/bin/luminota-open \
   usr/share/luminota/luminota.bsv usr/share/luminota/tour.keys; do
   [ -s "$root/$f" ] || fail "missing $f"
 done
+# The window is a module of its own: the program itself needs none of SDL.
+module=$(find "$root/usr/lib" -path '*/luminota/luminota-window.so' -type f)
+[ -n "$module" ] || fail "missing the window module under usr/lib"
+readelf -d "$root/usr/bin/luminota" | grep -q 'NEEDED.*libSDL2' && fail "luminota itself needs SDL"
+readelf -d "$module" | grep -q 'NEEDED.*libSDL2' || fail "the window module does not need SDL"
 desktop-file-validate "$root/usr/share/applications/luminota.desktop"
 grep -q 'headless' "$root/usr/share/man/man1/luminota.1" || fail "the man page lacks the options"
 
@@ -46,6 +51,11 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME= \
   "$root/usr/bin/luminota-open" "$root/usr/share/icons/hicolor/48x48/apps/luminota.png" \
   >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "luminota-open without a display exited $status"
+# The installed program finds its window module (and then has no display).
+status=0
+said=$(cd "$drive" && env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/luminota" 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -q 'no display' <<<"$said" ||
+  fail "the installed window did not load: $said (exit $status)"
 [ -s "$home/.local/share/luminota/pictures/luminota/luminota.bsv" ] ||
   fail "luminota-open did not convert the picture"
 echo "test-deb: $(basename "$deb") installs and runs"

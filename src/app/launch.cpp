@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
+#include "app/load_window.h"
 #include "app/run_machine.h"
 #include "app/snapshots.h"
-#include "app/window_run.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
@@ -159,7 +159,7 @@ int Main(int argc, char** argv) {
     RefuseSharedOutputs(options);
     auto script = LoadKeyScript(options);
     CatchStopSignals();
-    if (!options.headless) return RunWindowed(options, std::move(script));
+    if (!options.headless) return RunWindowModule(options, std::move(script));
     return RunHeadless(options, std::move(script));
   } catch (const OptionError& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());

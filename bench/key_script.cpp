@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
+#include "program/run_machine.h"
 #include "runtime/tone/tone_outputs.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "runtime/tone/tone_outputs.h"
 

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "app/run_machine.h"
 #include "host/key_script.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/picture_scaler.h"
@@ -21,6 +20,7 @@
 #include "host/web/web_host.h"
 #include "image/display_memory.h"
 #include "image/mode_picture.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "runtime/tone/device_speaker.h"
 #include "runtime/tone/tone_outputs.h"

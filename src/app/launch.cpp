@@ -8,11 +8,11 @@
 #include <new>
 
 #include "app/load_window.h"
-#include "app/run_machine.h"
 #include "app/snapshots.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
+#include "program/run_machine.h"
 
 namespace lum {
 

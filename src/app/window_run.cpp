@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/launch.h"
-#include "app/run_machine.h"
 #include "app/snapshots.h"
+#include "program/run_machine.h"
 
 #ifdef LUMINOTA_WINDOW
 #include "host/sdl/desktop_window.h"

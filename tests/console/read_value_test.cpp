@@ -2,8 +2,8 @@
 // entries that span rows, the break keys and the function-key line.
 #include <gtest/gtest.h>
 
-#include "app/run_machine.h"
 #include "console_machine.h"
+#include "program/run_machine.h"
 #include "runtime/errors/raise.h"
 
 namespace lum {

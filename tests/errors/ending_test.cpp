@@ -1,9 +1,9 @@
 // The report, the trap and the ending, run in-process on the headless machine.
 #include <gtest/gtest.h>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "runtime/errors/messages.h"
 #include "support/test_support.h"

@@ -2,8 +2,8 @@
 // same, byte for byte, as when each tick runs on its own.
 #include <gtest/gtest.h>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
+#include "program/run_machine.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/speaker_synth.h"
 #include "runtime/tone/tone_outputs.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_machine.h"
 #include "drive/file_io.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"

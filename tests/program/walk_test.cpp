@@ -7,10 +7,10 @@
 #include <cmath>
 #include <functional>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
 #include "program/geometry.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "program/settings_answers.h"
 #include "program/sound_settings.h"

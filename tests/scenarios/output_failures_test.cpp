@@ -12,9 +12,9 @@
 #include <fstream>
 #include <new>
 
-#include "app/run_machine.h"
 #include "host/error_text.h"
 #include "host/headless/headless_host.h"
+#include "program/run_machine.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"

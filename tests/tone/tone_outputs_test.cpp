@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
+#include "program/run_machine.h"
 #include "runtime/tone/midi_note.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/tone_arithmetic.h"

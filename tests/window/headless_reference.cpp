@@ -1,7 +1,7 @@
 #include "window/headless_reference.h"
 
-#include "app/run_machine.h"
 #include "host/headless/headless_host.h"
+#include "program/run_machine.h"
 #include "support/test_support.h"
 
 namespace lum::test {

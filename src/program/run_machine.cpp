@@ -1,4 +1,4 @@
-#include "app/run_machine.h"
+#include "program/run_machine.h"
 
 #include <cstdio>
 #include <new>

@@ -9,6 +9,7 @@
 
 #include "app/load_window.h"
 #include "app/snapshots.h"
+#include "host/error_text.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
@@ -147,8 +148,7 @@ int Main(int argc, char** argv) {
     const HostOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help || options.version) {
       std::fputs(options.help ? UsageText().c_str() : "luminota " LUMINOTA_VERSION "\n", stdout);
-      if (std::fflush(stdout) != 0)
-        throw OptionError(std::string("standard output: ") + std::strerror(errno));
+      if (std::fflush(stdout) != 0) throw OptionError("standard output: " + ErrorText(errno));
       return 0;
     }
     if (!options.drive_dir.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/error_text.h"
 #include "host/output_file.h"
 #include "runtime/display/frame_png.h"
 
@@ -17,7 +18,7 @@ namespace {
 void RefuseUnwritable(const std::filesystem::path& dir) {
   std::string probe = (dir / ".luminota-probe.XXXXXX").string();
   const int fd = ::mkstemp(probe.data());
-  if (fd < 0) throw OutputError(dir.string() + ": " + std::strerror(errno));
+  if (fd < 0) throw OutputError(dir.string() + ": " + ErrorText(errno));
   ::close(fd);
   ::unlink(probe.c_str());
 }
@@ -30,7 +31,7 @@ Snapshots::Snapshots(const std::filesystem::path& dir, const FrameSource& screen
   std::filesystem::create_directories(dir_, ec);
   if (ec) throw OutputError(dir_.string() + ": " + ec.message());
   if (!std::filesystem::is_directory(dir_, ec)) {
-    throw OutputError(dir_.string() + ": " + std::strerror(ENOTDIR));
+    throw OutputError(dir_.string() + ": " + ErrorText(ENOTDIR));
   }
   RefuseUnwritable(dir_);
 }

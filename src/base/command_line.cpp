@@ -37,8 +37,10 @@ void CommandLine::Flag(const std::string& name, bool& value, const std::string& 
 }
 
 void CommandLine::Option(const std::string& name, const std::string& value_name,
-                         const std::string& help, std::function<void(const std::string&)> set) {
-  app_.add_option_function<std::string>(name, std::move(set), help)
+                         const std::string& help,
+                         const std::function<void(const std::string&)>& set) {
+  // CLI11 keeps its own copy of the setter.
+  app_.add_option_function<std::string>(name, set, help)
       ->type_name(value_name)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->trigger_on_parse();

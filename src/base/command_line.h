@@ -28,7 +28,7 @@ class CommandLine {
   // A flag and an option whose value a setter checks and stores.
   void Flag(const std::string& name, bool& value, const std::string& help);
   void Option(const std::string& name, const std::string& value_name, const std::string& help,
-              std::function<void(const std::string&)> set);
+              const std::function<void(const std::string&)>& set);
 
   // Reads the arguments; returns false when --help was asked. Throws
   // CommandLineError, or whatever a setter throws.

@@ -74,6 +74,7 @@ class FakeDevice {
 TEST(DeviceSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   const uint32_t rate = 48000;
   std::vector<PlayedTone> tones;
+  tones.reserve(24);
   for (int i = 0; i < 24; ++i) {
     tones.push_back({static_cast<int16_t>(i % 5 == 4 ? 32767 : 200 + 173 * i), 0.5f});
   }

@@ -39,7 +39,7 @@ TEST(Pcm16, RoundsAsNearbyint) {
   std::vector<float> in(100000);
   for (auto& v : in) v = value(random);
   // Every tie of the 16-bit steps too.
-  for (int k = -65536; k <= 65536; ++k) in.push_back(k * 0.5f / 32767.0f);
+  for (int k = -65536; k <= 65536; ++k) in.push_back(static_cast<float>(k) * 0.5f / 32767.0f);
   std::vector<int16_t> out(in.size());
   ToPcm16(in.data(), in.size(), out.data());
   for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], Reference(in[i])) << in[i];
@@ -57,7 +57,7 @@ std::vector<int16_t> Dithered(const std::vector<float>& in, size_t block) {
 
 TEST(Pcm16, DitherKeepsZeroAndDependsOnTheSampleAlone) {
   std::vector<float> in(20000, 0.0f);
-  for (size_t i = 5000; i < 15000; ++i) in[i] = 0.3f * std::sin(0.01f * i);
+  for (size_t i = 5000; i < 15000; ++i) in[i] = 0.3f * std::sin(0.01f * static_cast<float>(i));
   const auto whole = Dithered(in, in.size());
   for (size_t i = 0; i < 5000; ++i) ASSERT_EQ(whole[i], 0) << i;
   for (size_t i = 15000; i < in.size(); ++i) ASSERT_EQ(whole[i], 0) << i;
@@ -81,8 +81,8 @@ TEST(Pcm16, DitherIsTriangularAndLeavesTheMeanWhereTheSignalIs) {
       lo = std::min<int>(lo, v);
       hi = std::max<int>(hi, v);
     }
-    mean /= out.size();
-    power /= out.size();
+    mean /= static_cast<double>(out.size());
+    power /= static_cast<double>(out.size());
     EXPECT_NEAR(mean, 0, 0.01);
     EXPECT_NEAR(power, 0.25, 0.01);
     EXPECT_LE(hi - lo, 3);

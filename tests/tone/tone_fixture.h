@@ -11,7 +11,7 @@ namespace lum::test {
 
 struct RecordingSpeaker : SpeakerSink {
   void OnSpeaker(const SpeakerEvent& e) override { events.push_back(e); }
-  void OnEnd(uint64_t tick) override { end_tick = tick; }
+  void OnEnd(uint64_t tick) override { end_tick = static_cast<int64_t>(tick); }
   std::vector<SpeakerEvent> events;
   int64_t end_tick = -1;
 };

@@ -135,7 +135,8 @@ std::vector<MidiEvent> ParseTrack(const std::string& file) {
     const size_t size = status == 0xFF            ? 3 + uint8_t(file[at + 2])
                         : (status & 0xF0) == 0xC0 ? 2
                                                   : 3;
-    events.push_back({time, std::vector<uint8_t>(file.begin() + at, file.begin() + at + size)});
+    const char* first = file.data() + at;
+    events.push_back({time, std::vector<uint8_t>(first, first + size)});
     at += size;
   }
   return events;
@@ -143,8 +144,10 @@ std::vector<MidiEvent> ParseTrack(const std::string& file) {
 
 TEST(ToneOutputs, TheMidiFileHasEachToneAsItsNearestNoteOnTime) {
   std::vector<std::pair<int16_t, float>> tones;
+  tones.reserve(300);
   for (int i = 0; i < 300; ++i) {
-    tones.push_back({static_cast<int16_t>(i % 7 == 6 ? 32767 : 100 + 37 * i), 0.05f + (i % 5)});
+    tones.push_back({static_cast<int16_t>(i % 7 == 6 ? 32767 : 100 + 37 * i),
+                     0.05f + static_cast<float>(i % 5)});
   }
   const OutputRun run = RunWithOutputs([&](Services& s) {
     for (const auto& [f, d] : tones) s.tone.PlayTone(f, d);
@@ -159,7 +162,7 @@ TEST(ToneOutputs, TheMidiFileHasEachToneAsItsNearestNoteOnTime) {
     const uint16_t divisor = static_cast<uint16_t>(1'193'180 / f);
     const uint64_t ticks = RecordTicks(ClassifyDuration(d).units22);
     if (f != 32767) {
-      const double exact_ms = tick * 2048 * 1000.0 / 1'193'182;
+      const double exact_ms = static_cast<double>(tick * 2048) * 1000.0 / 1'193'182;
       while (at < events.size() && events[at].bytes[0] != 0x90) {
         if (events[at].bytes[0] == 0xE0) bend = events[at].bytes[1] | (events[at].bytes[2] << 7);
         ++at;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "runtime/tone/tone_arithmetic.h"
 #include "tone/tone_fixture.h"
 
@@ -107,7 +109,7 @@ TEST(ToneService, BadDurationsRaiseFiveAtOnce) {
 }
 
 TEST(ToneService, BadFrequencyRaisesFiveAfterTheWait) {
-  for (const int16_t frequency : {20, 1, 36, -1, -32768}) {
+  for (const int16_t frequency : std::initializer_list<int16_t>{20, 1, 36, -1, -32768}) {
     SCOPED_TRACE(frequency);
     ToneFixture f;
     f.tone().PlayTone(440, 1);

@@ -68,7 +68,7 @@ void WriteMode13Picture(const std::filesystem::path& path) {
 
 std::vector<uint32_t> ExpectedPicture(const Frame& frame) {
   constexpr int kWidth = 640, kHeight = 480;
-  std::vector<uint32_t> rgb(kWidth * kHeight);
+  std::vector<uint32_t> rgb(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     const int sy = (2 * y + 1) * frame.height_px / (2 * kHeight);
     for (int x = 0; x < kWidth; ++x) {

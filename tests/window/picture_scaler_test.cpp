@@ -95,7 +95,7 @@ TEST(PictureScaler, TheTextCursorUnderlinesItsCellOnlyWhileOn) {
   f.mode = 0;
   f.width_px = 640;
   f.height_px = 400;
-  f.pixels.assign(640 * 400, 0);
+  f.pixels.assign(static_cast<size_t>(640) * 400, 0);
   f.palette[7] = {170, 170, 170};
   f.cursor_visible = true;
   f.cursor_row = 3;

@@ -123,7 +123,8 @@ TEST_F(WindowEnding, AFullDiskEndsTheRunWithTwoAndLeavesTheOtherOutputs) {
   {
     std::ofstream filler(disk / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
     }
   }
   test::Child run(

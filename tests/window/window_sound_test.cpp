@@ -94,7 +94,8 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
   // real time; the headless run waits just as long for its last key.
   const uint64_t walk_tick = FirstToneTick(dir_ / "window.csv");
   char wait[64];
-  std::snprintf(wait, sizeof wait, "{wait %.9f}", walk_tick * 2048.0 / 1193182.0);
+  std::snprintf(wait, sizeof wait, "{wait %.9f}",
+                static_cast<double>(walk_tick) * 2048.0 / 1193182.0);
   std::string keys = kToTheWalk;
   keys.insert(keys.size() - 1, wait);
   test::TempDir headless;

@@ -21,9 +21,13 @@ namespace {
 [[noreturn]] void ExecIn(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                          const Environment& env) {
   if (chdir(cwd.c_str()) != 0) _exit(120);
-  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : env) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the forked child has one thread
+    setenv(name.c_str(), value.c_str(), 1);
+  }
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
+  args.reserve(copy.size() + 1);
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   execvp(args[0], args.data());
@@ -247,7 +251,7 @@ size_t LinesIn(const std::filesystem::path& path) {
 }
 
 std::string XServer::FocusWindow(std::chrono::milliseconds limit) const {
-  const std::string id = FindWindow("LUMINOTA", limit);
+  std::string id = FindWindow("LUMINOTA", limit);
   Tool({"xdotool", "windowfocus", "--sync", id});
   return id;
 }

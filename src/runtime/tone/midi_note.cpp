@@ -13,7 +13,7 @@ std::optional<MidiPitch> PitchOfDivisor(uint16_t divisor) {
   if (note < 0 || note > 127) return std::nullopt;
   MidiPitch p;
   p.note = static_cast<int>(note);
-  p.cents = (exact - note) * 100;
+  p.cents = (exact - static_cast<double>(note)) * 100;
   const long bend = 8192 + std::lround(p.cents / 200 * 8192);
   p.bend = static_cast<uint16_t>(bend < 0 ? 0 : bend > 16383 ? 16383 : bend);
   return p;

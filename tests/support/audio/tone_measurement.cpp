@@ -21,7 +21,8 @@ void Fft(std::vector<std::complex<double>>& a) {
     if (i < j) std::swap(a[i], a[j]);
   }
   for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / len);
+    const std::complex<double> w =
+        std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
     for (size_t i = 0; i < n; i += len) {
       std::complex<double> wk = 1;
       for (size_t k = 0; k < len / 2; ++k) {
@@ -38,7 +39,7 @@ double SquaredWindowSum(size_t n) {
   const KaiserWindow window(kBeta);
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
-    const double w = window(2.0 * i / (n - 1) - 1);
+    const double w = window(2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1);
     sum += w * w;
   }
   return sum;
@@ -49,7 +50,9 @@ double SquaredWindowSum(size_t n) {
 std::vector<double> PowerSpectrum(const float* samples, size_t n) {
   std::vector<std::complex<double>> a(n);
   const KaiserWindow window(kBeta);
-  for (size_t i = 0; i < n; ++i) a[i] = samples[i] * window(2.0 * i / (n - 1) - 1);
+  for (size_t i = 0; i < n; ++i) {
+    a[i] = samples[i] * window(2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1);
+  }
   Fft(a);
   std::vector<double> power(n / 2 + 1);
   for (size_t k = 0; k <= n / 2; ++k) power[k] = std::norm(a[k]);
@@ -58,7 +61,7 @@ std::vector<double> PowerSpectrum(const float* samples, size_t n) {
 
 AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double f0) {
   const std::vector<double> power = PowerSpectrum(samples, n);
-  const double bin_hz = rate / n;
+  const double bin_hz = rate / static_cast<double>(n);
   std::vector<bool> harmonic(power.size(), false);
   for (double f = 0; f <= rate / 2 + kLobeBins * bin_hz; f += f0) {
     const long centre = std::lround(f / bin_hz);
@@ -85,19 +88,20 @@ AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double
     if (k >= 0 && k < static_cast<long>(power.size())) lobe += power[k];
   }
   AliasFloor result;
-  result.fundamental_dbfs = 10 * std::log10(4 * lobe / (n * SquaredWindowSum(n)));
+  result.fundamental_dbfs =
+      10 * std::log10(4 * lobe / (static_cast<double>(n) * SquaredWindowSum(n)));
   result.spur_dbc = 10 * std::log10(power[peak] / spur);
-  result.spur_hz = spur_bin * bin_hz;
+  result.spur_hz = static_cast<double>(spur_bin) * bin_hz;
   return result;
 }
 
 double LevelDbfs(const float* samples, size_t n) {
   double mean = 0;
   for (size_t i = 0; i < n; ++i) mean += samples[i];
-  mean /= n;
+  mean /= static_cast<double>(n);
   double sum = 0;
   for (size_t i = 0; i < n; ++i) sum += (samples[i] - mean) * (samples[i] - mean);
-  const double rms = std::sqrt(sum / n);
+  const double rms = std::sqrt(sum / static_cast<double>(n));
   return 20 * std::log10(rms * std::sqrt(2.0) + 1e-300);
 }
 

@@ -48,7 +48,8 @@ WavData ReadWav(const std::string& path) {
           const uint32_t raw = Field(b, body + 4 * i, 4);
           std::memcpy(&wav.samples[i], &raw, 4);
         } else {
-          wav.samples[i] = static_cast<int16_t>(Field(b, body + 2 * i, 2)) / 32768.0f;
+          wav.samples[i] =
+              static_cast<float>(static_cast<int16_t>(Field(b, body + 2 * i, 2))) / 32768.0f;
         }
       }
       return wav;

@@ -22,9 +22,11 @@ class BandLimitedStep {
   static const BandLimitedStep& Get();
 
   // An edge `fraction` (0 <= fraction < 1) of a sample after sample e:
-  // adds delta × the step at samples e - kHalfWidth + 1 + m into out[m]
-  // for m from 0 to kTaps - 1. The last one is delta itself when fraction
-  // is 0; from the sample after it the step is wholly delta. `out` must be
+  // adds delta × what the step differs from the plain jump at e + 1 (the
+  // new level from there on) at samples e - kHalfWidth + 1 + m into out[m]
+  // for m from 0 to kTaps - 1: the step where it has not yet jumped, the
+  // step less 1 where it has. Sample e gets delta / 2 when fraction is 0;
+  // from e + kHalfWidth + 1 on the step is wholly the jump. `out` must be
   // 8-byte aligned with kPadding writable doubles on either side; those get
   // 0 added.
   static constexpr int kPadding = 8;
@@ -37,11 +39,9 @@ class BandLimitedStep {
  private:
   BandLimitedStep();
   // For phase p (0..kPhases) and tap m, the cubic in w (0 <= w < 1) of the
-  // step at m - kHalfWidth + (p + w) / kPhases: per phase a row of values
-  // (the taps between zeros), and three rows of the small coefficients of
-  // w, w² and w³.
-  std::vector<double> values_;
-  std::vector<float> smalls_;
+  // step less the jump at m - kHalfWidth + (p + w) / kPhases: per phase four
+  // rows (the taps between zeros) of the coefficients of 1, w, w² and w³.
+  std::vector<float> cubics_;
 };
 
 }  // namespace lum

@@ -47,11 +47,11 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
   const double fraction = static_cast<double>(remainder) / kInputHz;
   const double delta = level - level_;
   // The window is the kTaps samples before `end`; the new level holds from
-  // `end` on, the old one up to it. A step late for its window takes effect
-  // at the first sample still to come.
+  // the sample after the step on, the old one up to it. A step late for
+  // its window takes effect at the first sample still to come.
   const uint64_t end = std::max(sample + kHalf + 1, next_);
   double* out = Window(end);
-  FillLevel(end);
+  FillLevel(std::max(sample + 1, next_));
   level_ = level;
   if (end >= next_ + kTaps) {
     if (!step_) step_ = &BandLimitedStep::Get();

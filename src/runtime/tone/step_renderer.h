@@ -4,10 +4,11 @@
 // within kHalfWidth samples of it, so any split into blocks gives the same
 // samples.
 //
-// Each step is drawn once, when it comes: its band-limited window is added
-// into a buffer of the samples to come, and from the sample after the
-// window on its level is. A sample is then its level plus what the buffer
-// holds for it.
+// Each step is drawn once, when it comes: its new level holds from the
+// first sample after its clock, and what the band-limited step differs
+// from that plain jump (in its window) is added into a buffer of the
+// samples to come. A sample is then its level plus what the buffer holds
+// for it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

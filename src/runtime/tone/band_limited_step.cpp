@@ -28,9 +28,9 @@ double Impulse(const KaiserWindow& window, double x) {
 
 // out[m] += d0 c[m] + ((d1 c[kLine + m] + d2 c[2 kLine + m]) + d3 c[3 kLine + m])
 // for kSpan samples from a 64-byte boundary: the hot loop of a render. What
-// a step adds is its difference from the jump, at most half of it and
-// falling away from the edge, so single precision holds each edge's terms
-// to a few parts in 10^8 of the jump (at 4 floats a tap, a fifth less
+// a step adds is its difference from the ramp, a tenth of the jump at most
+// and falling away from the edge, so single precision holds each edge's
+// terms to a few parts in 10^9 of the jump (at 4 floats a tap, a fifth less
 // memory traffic than a double value); the edges are summed in double.
 // Built for wider vectors too where the processor has them; the sums are
 // the same in every build (the tone code is compiled without implicit
@@ -88,18 +88,20 @@ BandLimitedStep::BandLimitedStep() {
   value[0] = slope[0] = slope[kPoints] = 0;
   value[kPoints] = 1;
 
-  // Hermite cubics between neighbouring points, less the jump from tap
-  // kHalf on; the last phase (an edge on a whole sample) is the point alone.
+  // Hermite cubics between neighbouring points, less the ramp (straight
+  // between them: its corners lie on table points); the last phase (an edge
+  // on a whole sample) is the point alone.
   cubics_.assign((kPhases + 1) * kRow, 0.0f);
   for (int p = 0; p <= kPhases; ++p) {
     float* c = &cubics_[p * kRow + kBlock];
     for (int m = 0; m < kTaps; ++m) {
       const int i = m * kPhases + p;
-      const double jump = m >= kHalf ? 1 : 0;
-      const double v0 = value[i];
-      c[m] = static_cast<float>(v0 - jump);
+      const double x = -kHalf + i * h, r0 = Ramp(x), r1 = Ramp(x + h);
+      const double v0 = value[i] - r0;
+      c[m] = static_cast<float>(v0);
       if (p == kPhases) continue;
-      const double v1 = value[i + 1], s0 = slope[i] * h, s1 = slope[i + 1] * h;
+      const double v1 = value[i + 1] - r1, s0 = slope[i] * h - (r1 - r0),
+                   s1 = slope[i + 1] * h - (r1 - r0);
       c[kLine + m] = static_cast<float>(s0);
       c[2 * kLine + m] = static_cast<float>(3 * (v1 - v0) - 2 * s0 - s1);
       c[3 * kLine + m] = static_cast<float>(2 * (v0 - v1) + s0 + s1);

@@ -21,14 +21,17 @@ class BandLimitedStep {
   // Built once, on first use (well under a millisecond); read-only after.
   static const BandLimitedStep& Get();
 
+  // The jump as an average over a sample's width sees it, x samples after
+  // it: 0 to -1/2, a straight line to 1 at 1/2, then 1. Most of the
+  // band-limited step; the table holds only the rest.
+  static double Ramp(double x) { return x <= -0.5 ? 0 : (x >= 0.5 ? 1 : x + 0.5); }
+
   // An edge `fraction` (0 <= fraction < 1) of a sample after sample e:
-  // adds delta × what the step differs from the plain jump at e + 1 (the
-  // new level from there on) at samples e - kHalfWidth + 1 + m into out[m]
-  // for m from 0 to kTaps - 1: the step where it has not yet jumped, the
-  // step less 1 where it has. Sample e gets delta / 2 when fraction is 0;
-  // from e + kHalfWidth + 1 on the step is wholly the jump. `out` must be
-  // 8-byte aligned with kPadding writable doubles on either side; those get
-  // 0 added.
+  // adds delta × (the step less the ramp) at samples e - kHalfWidth + 1 + m
+  // into out[m] for m from 0 to kTaps - 1. The step is exactly the ramp
+  // when fraction is 0 at e (1/2) and from e + kHalfWidth + 1 on (1).
+  // `out` must be 8-byte aligned with kPadding writable doubles on either
+  // side; those get 0 added.
   static constexpr int kPadding = 8;
   void Add(double* out, double fraction, double delta) const;
 
@@ -39,7 +42,7 @@ class BandLimitedStep {
  private:
   BandLimitedStep();
   // For phase p (0..kPhases) and tap m, the cubic in w (0 <= w < 1) of the
-  // step less the jump at m - kHalfWidth + (p + w) / kPhases: per phase four
+  // step less the ramp at m - kHalfWidth + (p + w) / kPhases: per phase four
   // rows (the taps between zeros) of the coefficients of 1, w, w² and w³.
   std::vector<float> cubics_;
 };

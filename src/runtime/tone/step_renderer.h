@@ -34,6 +34,8 @@ class StepRenderer {
   // The first clock a step could lie at and still change sample `n`.
   uint64_t ClockNeededFor(uint64_t n) const;
 
+  // No step given reaches this sample or later.
+  uint64_t steady_from() const { return steady_from_; }
   uint64_t next_sample() const { return next_; }
   uint32_t sample_rate() const { return rate_; }
 
@@ -53,6 +55,7 @@ class StepRenderer {
   uint64_t filled_ = 0;  // the samples before it hold their level
   double level_ = 0;     // of the last step
   uint64_t next_ = 0;
+  uint64_t steady_from_ = 0;
 };
 
 }  // namespace lum

@@ -13,8 +13,10 @@ class BandLimitedStep {
   static constexpr int kHalfWidth = 48;  // samples on each side of the edge
   static constexpr int kTaps = 2 * kHalfWidth;
   // Table points per sample; between them a cubic through the step's values
-  // and slopes (the low-pass itself), good to better than 1e-9.
-  static constexpr int kPhases = 64;
+  // and slopes (the low-pass itself), good to a few parts in 10^9: no more
+  // than the table's single-precision rounding shows (32 would show, 64
+  // would only cost cache).
+  static constexpr int kPhases = 48;
   static constexpr double kCutoff = 0.445;  // cycles per sample
   static constexpr double kBeta = 16.5;     // the Kaiser window's shape
 

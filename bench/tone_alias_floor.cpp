@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -97,10 +98,21 @@ int main(int argc, char** argv) {
   const std::string path =
       argc > 1 ? argv[1]
                : (std::filesystem::temp_directory_path() / "luminota_alias_floor.wav").string();
-  if (argc > 2) {
-    MeasureTable(path, static_cast<uint32_t>(std::atoi(argv[2])));
-  } else {
-    for (const uint32_t rate : {44100u, 48000u, 96000u}) MeasureTable(path, rate);
+  try {
+    if (argc > 2) {
+      char* end = nullptr;
+      const unsigned long rate = std::strtoul(argv[2], &end, 10);
+      if (*argv[2] == '\0' || *end != '\0' || rate < 8000 || rate > 384000) {
+        std::fprintf(stderr, "tone_alias_floor: the sample rate must be 8000 to 384000\n");
+        return 2;
+      }
+      MeasureTable(path, static_cast<uint32_t>(rate));
+    } else {
+      for (const uint32_t rate : {44100u, 48000u, 96000u}) MeasureTable(path, rate);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tone_alias_floor: %s\n", e.what());
+    return 2;
   }
   if (argc <= 1) std::filesystem::remove(path);
   return 0;

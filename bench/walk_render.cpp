@@ -9,12 +9,15 @@
 // process, the step table included), the ratio to sox, and the child's peak
 // memory. Then the time a run takes that stops at the mode question (the
 // program started and ended as a process, as a user runs it).
+//
+//   bench_walk_render [walk ...]   only those walks (and no mode question)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +131,8 @@ std::pair<double, double> ModeQuestionSeconds(const fs::path& dir) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> only(argv + 1, argv + argc);
   const fs::path dir = fs::temp_directory_path() / ("luminota-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   struct Case {
@@ -142,6 +146,7 @@ int main() {
       "peak MB\n");
   for (const auto& c : cases) {
     const std::string name = c.name;
+    if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
     if (name == "example") {
       fs::copy_file(fs::path(LUMINOTA_BUILD_DIR) / "examples" / "luminota.bsv",
                     dir / "luminota.bsv", fs::copy_options::overwrite_existing);
@@ -153,11 +158,13 @@ int main() {
     std::printf("%-8s %9.1f %7.3f %19.0f %11.3f %17.2f %9.1f\n", c.name, w.audio_s, w.cpu_s,
                 w.audio_s / w.cpu_s, sox, sox > 0 ? sox / w.cpu_s : 0.0, w.peak_kb / 1024.0);
   }
-  const auto [wall, cpu] = ModeQuestionSeconds(dir);
-  std::printf(
-      "a run that stops at the mode question: %.1f ms wall, %.1f ms CPU (process start "
-      "included)\n",
-      1000 * wall, 1000 * cpu);
+  if (only.empty()) {
+    const auto [wall, cpu] = ModeQuestionSeconds(dir);
+    std::printf(
+        "a run that stops at the mode question: %.1f ms wall, %.1f ms CPU (process start "
+        "included)\n",
+        1000 * wall, 1000 * cpu);
+  }
   fs::remove_all(dir);
   return 0;
 }

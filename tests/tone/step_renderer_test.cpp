@@ -101,6 +101,38 @@ TEST(StepRenderer, AStepIsExactOutsideItsWindowAndCentredOnItsClock) {
   }
 }
 
+// The low-pass's integral from a to b (Simpson's rule, 128 intervals).
+double Integral(double a, double b) {
+  const int n = 128;
+  const double h = (b - a) / n;
+  double sum = BandLimitedStep::Impulse(a) + BandLimitedStep::Impulse(b);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * BandLimitedStep::Impulse(a + i * h);
+  return sum * h / 3;
+}
+
+TEST(StepRenderer, EverySampleOfAStepIsTheBandLimitedStepThere) {
+  // Around the edge the level and the table share the step; both sides of
+  // the ramp's corners and an edge on a whole sample.
+  const double total = [] {
+    double sum = 0;
+    for (int k = -kHalf; k < kHalf; ++k) sum += Integral(k, k + 1);
+    return sum;
+  }();
+  for (const uint64_t offset : {0, 3, 6, 12, 13, 19, 24}) {  // 0 to about 1 sample after
+    SCOPED_TRACE(offset);
+    const uint64_t clock = kWholeSampleClock + offset;
+    const double at = static_cast<double>(clock) * kRate / 1'193'182;
+    const auto y = Render({{clock, 1.0}}, 24200, 4096);
+    double step = 0, x = -kHalf;  // the step at x, scaled to end at 1 as the table's
+    for (size_t n = 24000 - kHalf + 1; n <= 24000 + kHalf; ++n) {
+      const double next = static_cast<double>(n) - at;
+      step += Integral(x, next);
+      x = next;
+      ASSERT_NEAR(y[n], 0.5 * step / total, 2e-7) << n;
+    }
+  }
+}
+
 TEST(StepRenderer, AStepOnAWholeSampleIsHalfwayThereAndSymmetric) {
   const auto y = Render({{kWholeSampleClock, 1.0}}, 26000, 4096);
   const size_t e = 24000;

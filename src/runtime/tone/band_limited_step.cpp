@@ -18,7 +18,7 @@ constexpr int kPhases = BandLimitedStep::kPhases;
 constexpr int kBlock = BandLimitedStep::kPadding;
 constexpr int kSpan = kTaps + kBlock;      // samples added per edge
 constexpr int kLine = kTaps + 2 * kBlock;  // a row: kBlock zeros, the taps, kBlock zeros
-constexpr int kRow = 3 * kLine;            // one phase's small coefficients
+constexpr int kRow = 4 * kLine;            // one phase's coefficients
 
 double Impulse(const KaiserWindow& window, double x) {
   const double a = 2 * BandLimitedStep::kCutoff * x * std::numbers::pi;
@@ -26,20 +26,21 @@ double Impulse(const KaiserWindow& window, double x) {
   return 2 * BandLimitedStep::kCutoff * sinc * window(x / kHalf);
 }
 
-// out[m] += d0 v[m] + (d1 c[m] + d2 c[kLine + m] + d3 c[2 kLine + m]) for
-// kSpan samples from a 64-byte boundary: the hot loop of a render. The
-// terms of w, w² and w³ are below 1/64 of the step, so single precision
-// keeps them to better than 1e-9 of it, at half the memory traffic. Built
-// for wider vectors too where the processor has them; the sums are the same
-// in every build (the tone code is compiled without implicit fused
-// multiply-add).
+// out[m] += d0 c[m] + ((d1 c[kLine + m] + d2 c[2 kLine + m]) + d3 c[3 kLine + m])
+// for kSpan samples from a 64-byte boundary: the hot loop of a render. What
+// a step adds is its difference from the ramp, a tenth of the jump at most
+// and falling away from the edge, so single precision holds each edge's
+// terms to a few parts in 10^9 of the jump (at 4 floats a tap, a fifth less
+// memory traffic than a double value); the edges are summed in double.
+// Built for wider vectors too where the processor has them; the sums are
+// the same in every build (the tone code is compiled without implicit
+// fused multiply-add).
 LUM_WIDE_VECTORS
-void AddCubics(double* aligned_out, const double* v, const float* c, double d0, float d1, float d2,
-               float d3) {
+void AddCubics(double* aligned_out, const float* c, float d0, float d1, float d2, float d3) {
   double* out = static_cast<double*>(__builtin_assume_aligned(aligned_out, 64));
   for (int m = 0; m < kSpan; ++m) {
-    const float small = (d1 * c[m] + d2 * c[kLine + m]) + d3 * c[2 * kLine + m];
-    out[m] += d0 * v[m] + static_cast<double>(small);
+    const float small = (d1 * c[kLine + m] + d2 * c[2 * kLine + m]) + d3 * c[3 * kLine + m];
+    out[m] += static_cast<double>(d0 * c[m] + small);
   }
 }
 
@@ -87,22 +88,23 @@ BandLimitedStep::BandLimitedStep() {
   value[0] = slope[0] = slope[kPoints] = 0;
   value[kPoints] = 1;
 
-  // Hermite cubics between neighbouring points; the last phase (an edge on
-  // a whole sample) is the point alone.
-  values_.assign((kPhases + 1) * kLine, 0.0);
-  smalls_.assign((kPhases + 1) * kRow, 0.0f);
+  // Hermite cubics between neighbouring points, less the ramp (straight
+  // between them: its corners lie on table points); the last phase (an edge
+  // on a whole sample) is the point alone.
+  cubics_.assign((kPhases + 1) * kRow, 0.0f);
   for (int p = 0; p <= kPhases; ++p) {
-    double* v = &values_[p * kLine + kBlock];
-    float* c = &smalls_[p * kRow + kBlock];
+    float* c = &cubics_[p * kRow + kBlock];
     for (int m = 0; m < kTaps; ++m) {
       const int i = m * kPhases + p;
-      const double v0 = value[i];
-      v[m] = v0;
+      const double x = -kHalf + i * h, r0 = Ramp(x), r1 = Ramp(x + h);
+      const double v0 = value[i] - r0;
+      c[m] = static_cast<float>(v0);
       if (p == kPhases) continue;
-      const double v1 = value[i + 1], s0 = slope[i] * h, s1 = slope[i + 1] * h;
-      c[m] = static_cast<float>(s0);
-      c[kLine + m] = static_cast<float>(3 * (v1 - v0) - 2 * s0 - s1);
-      c[2 * kLine + m] = static_cast<float>(2 * (v0 - v1) + s0 + s1);
+      const double v1 = value[i + 1] - r1, s0 = slope[i] * h - (r1 - r0),
+                   s1 = slope[i + 1] * h - (r1 - r0);
+      c[kLine + m] = static_cast<float>(s0);
+      c[2 * kLine + m] = static_cast<float>(3 * (v1 - v0) - 2 * s0 - s1);
+      c[3 * kLine + m] = static_cast<float>(2 * (v0 - v1) + s0 + s1);
     }
   }
 }
@@ -116,8 +118,8 @@ void BandLimitedStep::Add(double* out, double fraction, double delta) const {
   // From the 64-byte boundary at or before out[0]; the rows' zeros fall on
   // the samples around the window.
   const auto skip = static_cast<int>(reinterpret_cast<uintptr_t>(out) / sizeof(double) % kBlock);
-  AddCubics(out - skip, &values_[p * kLine + kBlock - skip], &smalls_[p * kRow + kBlock - skip],
-            delta, static_cast<float>(delta * w), static_cast<float>(delta * w2),
+  AddCubics(out - skip, &cubics_[p * kRow + kBlock - skip], static_cast<float>(delta),
+            static_cast<float>(delta * w), static_cast<float>(delta * w2),
             static_cast<float>(delta * w2 * w));
 }
 

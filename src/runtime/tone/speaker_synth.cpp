@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "runtime/tone/band_limited_step.h"
-
 namespace lum {
 
 SpeakerSynth::SpeakerSynth(uint32_t sample_rate, float volume)
     : renderer_(sample_rate),
-      model_([this](const LevelStep& s) {
-        renderer_.AddStep(s.clock, s.level);
-        const auto scaled = static_cast<unsigned __int128>(s.clock) * renderer_.sample_rate();
-        steady_from_ = static_cast<uint64_t>(scaled / kInputHz) + BandLimitedStep::kHalfWidth + 1;
-      }),
+      model_([this](const LevelStep& s) { renderer_.AddStep(s.clock, s.level); }),
       volume_(volume) {}
 
 void SpeakerSynth::Apply(const SpeakerEvent& event) {
@@ -39,7 +33,7 @@ void SpeakerSynth::Render(float* out, int frames) {
   model_.Advance(renderer_.ClockNeededFor(next_sample() + frames - 1));
   // Every step that can reach these samples is given now: past the last
   // one's reach they all hold its level (a long silence).
-  if (next_sample() >= steady_from_) {
+  if (next_sample() >= renderer_.steady_from()) {
     renderer_.RenderLevel(out, frames, volume_);
   } else {
     renderer_.Render(out, frames, volume_);

@@ -39,7 +39,6 @@ class SpeakerSynth {
   float volume_;
   uint64_t known_clock_ = 0;
   uint64_t late_events_ = 0;
-  uint64_t steady_from_ = 0;  // no step given reaches this sample or later
 };
 
 }  // namespace lum

@@ -46,13 +46,22 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
   }
   const double fraction = static_cast<double>(remainder) / kInputHz;
   const double delta = level - level_;
-  // The window is the kTaps samples before `end`; the new level holds from
-  // `end` on, the old one up to it. A step late for its window takes effect
-  // at the first sample still to come.
-  const uint64_t end = std::max(sample + kHalf + 1, next_);
+  // The window is the kTaps samples before `end`. The new level holds from
+  // the sample after the step on, the old one up to it, and the samples
+  // either side of the step take the ramp's part of the jump. A step late
+  // for its window takes effect at the first sample still to come.
+  steady_from_ = sample + kHalf + 1;
+  const uint64_t end = std::max(steady_from_, next_);
   double* out = Window(end);
-  FillLevel(end);
+  FillLevel(sample + 1);
+  double* levels = &levels_[kPad + head_];
+  for (uint64_t n = std::max(sample + 1, next_); n < filled_; ++n) levels[n - next_] += delta;
   level_ = level;
+  FillLevel(sample + 2);
+  if (sample >= next_) levels[sample - next_] += delta * BandLimitedStep::Ramp(-fraction);
+  if (sample + 1 >= next_) {
+    levels[sample + 1 - next_] += delta * (BandLimitedStep::Ramp(1 - fraction) - 1);
+  }
   if (end >= next_ + kTaps) {
     if (!step_) step_ = &BandLimitedStep::Get();
     step_->Add(out + (end - kTaps - next_), fraction, delta);

@@ -4,10 +4,11 @@
 // within kHalfWidth samples of it, so any split into blocks gives the same
 // samples.
 //
-// Each step is drawn once, when it comes: its band-limited window is added
-// into a buffer of the samples to come, and from the sample after the
-// window on its level is. A sample is then its level plus what the buffer
-// holds for it.
+// Each step is drawn once, when it comes: its new level holds from the
+// first sample after its clock, and what the band-limited step differs
+// from that plain jump (in its window) is added into a buffer of the
+// samples to come. A sample is then its level plus what the buffer holds
+// for it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,8 @@ class StepRenderer {
   // The first clock a step could lie at and still change sample `n`.
   uint64_t ClockNeededFor(uint64_t n) const;
 
+  // No step given reaches this sample or later.
+  uint64_t steady_from() const { return steady_from_; }
   uint64_t next_sample() const { return next_; }
   uint32_t sample_rate() const { return rate_; }
 
@@ -52,6 +55,7 @@ class StepRenderer {
   uint64_t filled_ = 0;  // the samples before it hold their level
   double level_ = 0;     // of the last step
   uint64_t next_ = 0;
+  uint64_t steady_from_ = 0;
 };
 
 }  // namespace lum

@@ -55,7 +55,8 @@ std::vector<uint64_t> WriteTable(const std::string& path, uint32_t rate) {
 // The fundamental of the timer's square of this divisor at the volume
 // used (its high half ceil(N/2) of the N clocks), in dBFS.
 double IdealFundamentalDbfs(uint16_t divisor) {
-  const double high = static_cast<double>((divisor + 1) / 2) / divisor;
+  const int high_clocks = (divisor + 1) / 2;  // the longer half of an odd divisor
+  const double high = static_cast<double>(high_clocks) / divisor;
   return 20 * std::log10(4 * 0.25 / std::numbers::pi * std::sin(std::numbers::pi * high));
 }
 

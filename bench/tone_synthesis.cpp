@@ -74,7 +74,7 @@ double SoxSeconds(double seconds, uint32_t rate) {
   const std::string command = "sox -n -r " + std::to_string(rate) + " -b 16 -c 1 '" + out.string() +
                               "' synth " + std::to_string(seconds) + " square 440 vol 0.25";
   const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
+  const int status = std::system(command.c_str());  // NOLINT(concurrency-mt-unsafe): one thread
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::filesystem::remove(out);

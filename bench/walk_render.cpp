@@ -39,7 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 
 double Seconds(const rusage& u) {
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double ChildCpuSeconds() {
@@ -84,7 +85,7 @@ Walk RenderWalk(const fs::path& dir, const std::string& settings) {
   wait4(child, &status, 0, &u);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
     std::fprintf(stderr, "walk_render: the walk ended with status %d\n", status);
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): one thread
   }
   Walk w;
   w.audio_s = static_cast<double>(fs::file_size(wav) - 44) / (2 * 48000);
@@ -98,7 +99,7 @@ double SoxSeconds(const fs::path& dir, double audio_s) {
   const std::string sox = "sox -n -r 48000 -b 16 -c 1 " + (dir / "sox.wav").string() + " synth " +
                           std::to_string(audio_s) + " square 440 2>/dev/null";
   const double before = ChildCpuSeconds();
-  if (std::system(sox.c_str()) != 0) return -1;
+  if (std::system(sox.c_str()) != 0) return -1;  // NOLINT(concurrency-mt-unsafe): one thread
   return ChildCpuSeconds() - before;
 }
 
@@ -108,6 +109,7 @@ std::pair<double, double> ModeQuestionSeconds(const fs::path& dir) {
   const std::string binary = LUMINOTA_BINARY, root = dir.string(), wav = (dir / "q.wav").string();
   std::vector<std::string> args = {binary, "--headless", "--dir", root, "--type", "", "--wav", wav};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t quiet;
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
     const Walk w = RenderWalk(dir, c.settings);
     const double sox = SoxSeconds(dir, w.audio_s);
     std::printf("%-8s %9.1f %7.3f %19.0f %11.3f %17.2f %9.1f\n", c.name, w.audio_s, w.cpu_s,
-                w.audio_s / w.cpu_s, sox, sox > 0 ? sox / w.cpu_s : 0.0, w.peak_kb / 1024.0);
+                w.audio_s / w.cpu_s, sox, sox > 0 ? sox / w.cpu_s : 0.0,
+                static_cast<double>(w.peak_kb) / 1024.0);
   }
   if (only.empty()) {
     const auto [wall, cpu] = ModeQuestionSeconds(dir);

@@ -47,7 +47,7 @@ int RunWindowModule(const HostOptions& options, KeyScript script) {
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     // The loader's reason, without the file's name it starts with.
-    const char* said = dlerror();
+    const char* said = dlerror();  // NOLINT(concurrency-mt-unsafe): before any thread starts
     std::string why = said != nullptr ? said : "no reason given";
     if (why.rfind(file.string() + ": ", 0) == 0) why.erase(0, file.string().size() + 2);
     return Refuse("the window module " + file.string() + " cannot be loaded (" + why + ")");

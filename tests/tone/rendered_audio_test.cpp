@@ -28,7 +28,7 @@ double MeasureEdge(const std::vector<float>& y, double expected) {
   double moment = 0, total = 0;
   for (long n = lo; n <= hi; ++n) {
     const double d = double{y[n]} - y[n - 1];
-    moment += (n - 0.5) * d;
+    moment += (static_cast<double>(n) - 0.5) * d;
     total += d;
   }
   return moment / total;
@@ -40,7 +40,7 @@ std::vector<double> RisingCrossings(const std::vector<float>& y, size_t from, si
   std::vector<double> at;
   for (size_t n = from + 1; n < to; ++n) {
     if (y[n - 1] < mean && y[n] >= mean)
-      at.push_back(n - 1 + (mean - y[n - 1]) / (y[n] - y[n - 1]));
+      at.push_back(static_cast<double>(n - 1) + (mean - y[n - 1]) / (y[n] - y[n - 1]));
   }
   return at;
 }
@@ -67,7 +67,7 @@ TEST(RenderedAudio, SustainedTonesHaveTheTimersPitch) {
       const auto at = RisingCrossings(r.wav.samples, SampleOfTick(r.count_ticks[i], rate) + 2000,
                                       SampleOfTick(ToneEnd(r, i), rate) - 100, mean);
       ASSERT_GT(at.size(), 10u);
-      const double measured = rate * (at.size() - 1) / (at.back() - at.front());
+      const double measured = rate * static_cast<double>(at.size() - 1) / (at.back() - at.front());
       EXPECT_NEAR(1200 * std::log2(measured / exact), 0, 0.1);
     }
   }
@@ -114,6 +114,7 @@ TEST(RenderedAudio, EdgesLandAtTheirExactTimesWithoutDrift) {
 
 TEST(RenderedAudio, ConsecutiveTonesFollowWithoutGap) {
   std::vector<PlayedTone> tones;
+  tones.reserve(40);
   for (int i = 0; i < 40; ++i) tones.push_back({static_cast<int16_t>(150 + 97 * (i % 11)), 0.25f});
   const uint32_t rate = 48000;
   const Rendered r = RenderTones(tones, rate);
@@ -139,7 +140,7 @@ TEST(RenderedAudio, RestsAndTonesAboveHearingHoldTheirMeanExactly) {
     const double limit = std::pow(10.0, -90 / 20.0);
     for (const size_t i : {1u, 2u, 3u, 4u}) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, divisor " << r.divisors[i]);
-      const size_t from = SampleOfTick(r.count_ticks[i], rate) + 2 * kHalf + 2;
+      const size_t from = SampleOfTick(r.count_ticks[i], rate) + 2 * size_t{kHalf} + 2;
       const size_t to = SampleOfTick(ToneEnd(r, i), rate) - kHalf;
       ASSERT_GT(to, from + 1000);
       const auto mean =
@@ -159,7 +160,8 @@ TEST(RenderedAudio, RestsAndTonesAboveHearingHoldTheirMeanExactly) {
 // The fundamental of the square with the timer's unequal halves: the high
 // half has ceil(N/2) of the N clocks.
 double IdealFundamentalDbfs(uint16_t divisor) {
-  const double high = static_cast<double>((divisor + 1) / 2) / divisor;
+  const int high_clocks = (divisor + 1) / 2;  // the longer half of an odd divisor
+  const double high = static_cast<double>(high_clocks) / divisor;
   return 20 * std::log10(4 * kVolume / std::numbers::pi * std::sin(std::numbers::pi * high));
 }
 
@@ -242,7 +244,7 @@ TEST(RenderedAudio, SixteenBitsAreTheFloatSamplesRoundedOrDithered) {
 TEST(RenderedAudio, DitheredRestsAreExactZeroAndRerunsEqual) {
   const std::vector<PlayedTone> tones = {{440, 2}, {32767, 5}, {1000, 2}};
   const Rendered r = RenderTones(tones, 48000, 10, test::WavKind::kDithered16);
-  const size_t from = SampleOfTick(r.count_ticks[1], 48000) + 2 * kHalf + 60;
+  const size_t from = SampleOfTick(r.count_ticks[1], 48000) + 2 * size_t{kHalf} + 60;
   const size_t to = SampleOfTick(r.count_ticks[2], 48000) - kHalf;
   ASSERT_GT(to, from + 1000);
   for (size_t n = from; n < to; ++n) ASSERT_EQ(r.wav.samples[n], 0.0f) << n;

@@ -49,7 +49,7 @@ std::vector<float> Render(const std::vector<Step>& steps, size_t frames, int blo
 
 TEST(StepRenderer, BlocksOfAnySizeGiveTheSameSamples) {
   const auto steps = RandomSteps(2000);
-  const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * kHalf + 10;
+  const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * size_t{kHalf} + 10;
   const auto whole = Render(steps, frames, static_cast<int>(frames));
   for (const int block : {1, 3, 64, 1000}) {
     SCOPED_TRACE(block);
@@ -60,7 +60,7 @@ TEST(StepRenderer, BlocksOfAnySizeGiveTheSameSamples) {
 TEST(StepRenderer, StepsGivenAsTheSamplesGoGiveTheSameSamples) {
   // As the synthesis does it: the steps a block needs, just before it.
   const auto steps = RandomSteps(2000);
-  const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * kHalf + 10;
+  const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * size_t{kHalf} + 10;
   const auto ahead = Render(steps, frames, 256);
   StepRenderer r(kRate);
   std::vector<float> out(frames);

@@ -91,7 +91,7 @@ BandLimitedStep::BandLimitedStep() {
   // Hermite cubics between neighbouring points, less the ramp (straight
   // between them: its corners lie on table points); the last phase (an edge
   // on a whole sample) is the point alone.
-  cubics_.assign((kPhases + 1) * kRow, 0.0f);
+  cubics_.assign(static_cast<size_t>(kPhases + 1) * kRow, 0.0f);
   for (int p = 0; p <= kPhases; ++p) {
     float* c = &cubics_[p * kRow + kBlock];
     for (int m = 0; m < kTaps; ++m) {

@@ -23,9 +23,11 @@ inline double* StepRenderer::Window(uint64_t end) {
 // Moves what is pending to the front; grows only when that is not room.
 void StepRenderer::MakeRoom(size_t need) {
   const auto start = pending_.begin() + kPad;
-  std::copy(start + head_, start + used_, start);
-  std::fill(start + (used_ - head_), start + used_, 0.0);
-  std::copy(levels_.begin() + kPad + head_, levels_.begin() + kPad + used_, levels_.begin() + kPad);
+  const auto head = static_cast<std::ptrdiff_t>(head_), used = static_cast<std::ptrdiff_t>(used_);
+  const auto pad = static_cast<std::ptrdiff_t>(kPad);
+  std::copy(start + head, start + used, start);
+  std::fill(start + (used - head), start + used, 0.0);
+  std::copy(levels_.begin() + pad + head, levels_.begin() + pad + used, levels_.begin() + pad);
   used_ -= head_;
   head_ = 0;
   if (kPad + need + kPad > pending_.size()) {

@@ -6,8 +6,10 @@
 
 #include "app/run_machine.h"
 #include "app/snapshots.h"
+#include "app/video_recording.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/virtual_clock.h"
 #include "luminota_version.h"
 
 namespace lum {
@@ -66,6 +68,15 @@ MachineSetup SetupOf(const HostOptions& options) {
   return setup;
 }
 
+void AttachVideo(const HostOptions& options, int sample_rate, Services& services,
+                 std::optional<VideoRecording>& video) {
+  if (options.video_file.empty()) return;
+  const VideoSettings settings{options.video_width_px, options.video_height_px, options.video_fps,
+                               static_cast<uint32_t>(sample_rate)};
+  video.emplace(options.video_file, settings, static_cast<float>(options.volume), services.display);
+  services.tone.AddSpeakerSink(&*video);
+}
+
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
@@ -73,8 +84,10 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   // them however the program ends.
   ToneOutputs tone_outputs(ToneOutputsOf(options));
   HeadlessHost host(m);
+  std::optional<VideoRecording> video;
   Services services(host, SetupOf(options));
   tone_outputs.AttachTo(services.tone);
+  AttachVideo(options, options.sample_rate, services, video);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
@@ -100,6 +113,7 @@ int Main(int argc, char** argv) {
     }
     auto script = LoadKeyScript(options);
     if (!options.headless) return RunWindowed(options, std::move(script));
+    VirtualClock::StopOnSignals();
     return RunHeadless(options, std::move(script));
   } catch (const OptionError& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());

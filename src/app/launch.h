@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/video_recording.h"
 #include "host/key_script.h"
 #include "host/machine_options.h"
 #include "program/services.h"
@@ -25,6 +27,10 @@ void FillMachineOptions(const HostOptions& options, std::vector<ScriptedKey> scr
                         MachineOptions& m);
 // The drive and the adapter of the machine.
 MachineSetup SetupOf(const HostOptions& options);
+
+// --video, when asked, as one more output of the tone service.
+void AttachVideo(const HostOptions& options, int sample_rate, Services& services,
+                 std::optional<VideoRecording>& video);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <tuple>
+
+#include "host/record/video_format.h"
 
 namespace lum {
 namespace {
@@ -49,10 +52,15 @@ std::string UsageText() {
          "  --fullscreen         start in full screen (Alt+Enter switches)\n"
          "  --volume V           loudness from 0 to 1 (default 0.25)\n"
          "  --adapter NAME       display adapter: vga (default), ega, ega64\n"
+         "  --video FILE         the screen and the sound as a video: .mp4 (H.264 + AAC),\n"
+         "                       .webm (VP9 + Opus) or .mkv (FFV1 + FLAC, lossless)\n"
+         "  --video-size WxH     the video's picture, 4:3 (default 960x720)\n"
+         "  --video-fps N        pictures per second of machine time (default 60)\n"
          "  --help, --version\n"
          "\n"
          "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
-         "was used up while the program waited for a key, 255 an internal fault.\n";
+         "was used up while the program waited for a key, 255 an internal fault;\n"
+         "headless, 130 after Ctrl+C and 143 after SIGTERM (the outputs are finished).\n";
 }
 
 HostOptions ParseOptions(const std::vector<std::string>& args) {
@@ -78,6 +86,22 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
          if (!profile) throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
          o.adapter = *profile;
        }},
+      {"--video",
+       [&](const std::string& v) {
+         if (!VideoFormatOf(v)) throw OptionError("--video takes a .mp4, .webm or .mkv file");
+         o.video_file = v;
+       }},
+      {"--video-size",
+       [&](const std::string& v) {
+         const auto size = ParseVideoSize(v);
+         if (!size) {
+           throw OptionError("--video-size takes WxH, even, 4:3, from 160x120 to 3840x2880, not '" +
+                             v + "'");
+         }
+         std::tie(o.video_width_px, o.video_height_px) = *size;
+       }},
+      {"--video-fps",
+       [&](const std::string& v) { o.video_fps = ParseInt("--video-fps", v, 1, 240); }},
   };
   const std::map<std::string, bool*> flags = {{"--headless", &o.headless},
                                               {"--wav-float", &o.wav_float},

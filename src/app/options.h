@@ -27,6 +27,9 @@ struct HostOptions {
   bool fullscreen = false;
   double volume = 0.25;
   AdapterProfile adapter;  // a VGA
+  std::string video_file;  // .mp4, .webm or .mkv
+  int video_width_px = 960, video_height_px = 720;
+  int video_fps = 60;
   bool help = false;
   bool version = false;
 };

@@ -49,6 +49,9 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   Services services(host, SetupOf(options));
   services.tone.AddSpeakerSink(&speaker->timeline);
   tone_outputs.AttachTo(services.tone);
+  // The video hears the synthesis the device plays, at the device's rate.
+  std::optional<VideoRecording> video;
+  AttachVideo(options, static_cast<int>(host.sample_rate()), services, video);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);

@@ -1,10 +1,34 @@
 #include "host/headless/virtual_clock.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <stdexcept>
 
 namespace lum {
+namespace {
+
+std::atomic<int> g_stop_signal{0};
+
+void OnStopSignal(int number) {
+  g_stop_signal.store(number);
+  signal(number, SIG_DFL);
+}
+
+}  // namespace
+
+void VirtualClock::StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 void VirtualClock::RunTick() {
+  if (const int number = g_stop_signal.load(std::memory_order_relaxed)) {
+    throw HostShutdown{128 + number, number == SIGINT ? "interrupted" : "terminated"};
+  }
   ++now_;
   if (handler_) handler_();
 }

@@ -16,6 +16,10 @@ class VirtualClock : public MachineClock {
   void WaitUntil(const std::function<bool()>& done) override;
   void SleepUntil(uint64_t when) override;
 
+  // SIGINT and SIGTERM end the run at the next tick with a HostShutdown, so
+  // the clean-up finishes every output; a second signal ends the process.
+  static void StopOnSignals();
+
  private:
   void RunTick();
 

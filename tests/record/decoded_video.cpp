@@ -38,23 +38,40 @@ double PicturesEndSeconds(const std::filesystem::path& video, int fps) {
       CommandOutput("ffprobe -v error -select_streams v -show_entries "
                     "packet=pts_time -of csv=p=0 '" +
                     video.string() + "'"));
-  double last = -1;
+  // From the first picture: a container may shift every time so that the
+  // sound's encoder delay starts at zero.
+  double first = 1e300, last = -1;
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) last = std::max(last, std::stod(line));
+    if (line.empty()) continue;
+    first = std::min(first, std::stod(line));
+    last = std::max(last, std::stod(line));
   }
-  return last + 1.0 / fps;
+  return last - first + 1.0 / fps;
 }
 
 std::vector<std::string> DecodedPictures(const std::filesystem::path& video, int width_px,
-                                         int height_px) {
-  const std::string raw =
-      CommandOutput("ffmpeg -v error -i '" + video.string() +
-                    "' -map 0:v -vsync passthrough -f rawvideo -pix_fmt rgb24 -");
-  const size_t size = static_cast<size_t>(width_px) * height_px * 3;
+                                         int height_px, bool luma) {
+  const std::string raw = CommandOutput("ffmpeg -v error -i '" + video.string() +
+                                        "' -map 0:v -vsync passthrough -f rawvideo " +
+                                        (luma ? "-pix_fmt yuv420p -" : "-pix_fmt rgb24 -"));
+  const size_t pixels = static_cast<size_t>(width_px) * height_px;
+  const size_t size = luma ? pixels * 3 / 2 : pixels * 3;
   EXPECT_EQ(raw.size() % size, 0u);
   std::vector<std::string> pictures;
-  for (size_t at = 0; at + size <= raw.size(); at += size) pictures.push_back(raw.substr(at, size));
+  for (size_t at = 0; at + size <= raw.size(); at += size) {
+    pictures.push_back(raw.substr(at, luma ? pixels : size));
+  }
   return pictures;
+}
+
+std::string Luma(const std::string& rgb) {
+  std::string y(rgb.size() / 3, '\0');
+  for (size_t i = 0; i < y.size(); ++i) {
+    const double r = static_cast<uint8_t>(rgb[3 * i]), g = static_cast<uint8_t>(rgb[3 * i + 1]),
+                 b = static_cast<uint8_t>(rgb[3 * i + 2]);
+    y[i] = static_cast<char>(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+  }
+  return y;
 }
 
 std::string DecodedSound(const std::filesystem::path& video, const std::string& format) {

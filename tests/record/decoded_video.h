@@ -16,9 +16,13 @@ std::string CommandOutput(const std::string& command);
 double FormatSeconds(const std::filesystem::path& video);
 double PicturesEndSeconds(const std::filesystem::path& video, int fps);
 
-// Every picture the file holds, in order, as width × height × 3 bytes.
+// Every picture the file holds, in order: as width × height × 3 bytes of
+// RGB, or (`luma`) width × height bytes of its Y plane.
 std::vector<std::string> DecodedPictures(const std::filesystem::path& video, int width_px,
-                                         int height_px);
+                                         int height_px, bool luma = false);
+// The Y plane of an RGB picture, as a 4:2:0 video of the standard
+// definition codes it (BT.601, 16..235).
+std::string Luma(const std::string& rgb);
 // The sound as raw samples: "s16le" or "f32le".
 std::string DecodedSound(const std::filesystem::path& video, const std::string& format);
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -58,29 +59,33 @@ double WavSeconds(const fs::path& wav) {
   return static_cast<double>(data.samples.size()) / data.sample_rate;
 }
 
-// Each key snapshot is one of the pictures, later than the one before.
-// Returns the best PSNR of each snapshot among the pictures after the last.
-std::vector<double> SnapshotsAmongPictures(const TourRun& run) {
-  const auto pictures = test::DecodedPictures(run.video, kWidth, kHeight);
+// Each key snapshot is one of the pictures, later than the one before: for
+// each, the PSNR of the first picture from the last match on that reaches
+// `enough` dB (the best one when none does), in RGB or (`luma`) of the Y
+// planes.
+std::vector<double> SnapshotsAmongPictures(const TourRun& run, double enough, bool luma = false) {
+  const auto pictures = test::DecodedPictures(run.video, kWidth, kHeight, luma);
   auto shots = test::KeySnapshots(run.shots);
   EXPECT_GE(shots.size(), 3u);
   // The last is the exit prompt's, which comes after the outputs (the
   // video with them) were finished at the end of the sound.
   if (!shots.empty()) shots.pop_back();
-  std::vector<double> best;
+  std::vector<double> found;
   size_t from = 0;
   for (const auto& shot : shots) {
-    const std::string want = test::ScaledSnapshot(shot, kWidth, kHeight);
-    double top = -1;
-    size_t at = from;
+    const std::string rgb = test::ScaledSnapshot(shot, kWidth, kHeight);
+    const std::string want = luma ? test::Luma(rgb) : rgb;
+    double best = -1;
     for (size_t i = from; i < pictures.size(); ++i) {
-      const double psnr = test::PsnrDb(pictures[i], want);
-      if (psnr > top) top = psnr, at = i;
+      best = std::max(best, test::PsnrDb(pictures[i], want));
+      if (best >= enough) {
+        from = i;
+        break;
+      }
     }
-    best.push_back(top);
-    from = at;
+    found.push_back(best);
   }
-  return best;
+  return found;
 }
 
 std::string WavData16(const fs::path& wav) {
@@ -90,18 +95,83 @@ std::string WavData16(const fs::path& wav) {
   return bytes.substr(data + 8);
 }
 
-TEST(Video, TheLosslessFileHoldsTheSnapshotsAndTheWavSamples) {
-  TourRun run;
-  RunTour(run, "tour.mkv");
+// The tour recorded into `name`: the file and its pictures last as long
+// as the WAV, within a picture.
+void RunTourOfTheWavsLength(TourRun& run, const std::string& name) {
+  RunTour(run, name);
   const double wav_s = WavSeconds(run.wav);
   EXPECT_NEAR(test::FormatSeconds(run.video), wav_s, 1.0 / kFps);
   EXPECT_NEAR(test::PicturesEndSeconds(run.video, kFps), wav_s, 1.0 / kFps);
-  const auto psnr = SnapshotsAmongPictures(run);
+}
+
+TEST(Video, TheLosslessFileHoldsTheSnapshotsAndTheWavSamples) {
+  TourRun run;
+  RunTourOfTheWavsLength(run, "tour.mkv");
+  const auto psnr = SnapshotsAmongPictures(run, std::numeric_limits<double>::infinity());
   for (size_t i = 0; i < psnr.size(); ++i) EXPECT_TRUE(std::isinf(psnr[i])) << i << ": " << psnr[i];
   const std::string flac = test::DecodedSound(run.video, "s16le");
   const std::string pcm = WavData16(run.wav);
   ASSERT_EQ(flac.size(), pcm.size());
   EXPECT_TRUE(flac == pcm);
+}
+
+// The best normalised correlation of two signals over lags of at most
+// `max_lag` samples; `lag` gets the lag it is found at.
+double BestCorrelation(const std::vector<float>& a, const std::vector<float>& b, int max_lag,
+                       int& lag) {
+  double best = -1;
+  for (int l = -max_lag; l <= max_lag; ++l) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int64_t j = static_cast<int64_t>(i) + l;
+      if (j < 0 || j >= static_cast<int64_t>(b.size())) continue;
+      ab += a[i] * b[j];
+      aa += a[i] * a[i];
+      bb += b[j] * b[j];
+    }
+    const double r = aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+    if (r > best) best = r, lag = l;
+  }
+  return best;
+}
+
+// Decoded, the sound lasts as long as the WAV (within a picture).
+void ExpectAsLongAsTheWav(const fs::path& video, const WavData& wav) {
+  const size_t heard = test::DecodedSound(video, "f32le").size() / sizeof(float);
+  EXPECT_NEAR(static_cast<double>(heard), static_cast<double>(wav.samples.size()),
+              static_cast<double>(wav.sample_rate) / kFps);
+}
+
+TEST(Video, TheMp4IsCloseToTheSnapshotsAndTheWav) {
+  TourRun run;
+  RunTourOfTheWavsLength(run, "tour.mp4");
+  // Measured on the luma, as for any 4:2:0 video: the colour planes have
+  // half the resolution, and a single pixel's colour cannot survive them.
+  const auto psnr = SnapshotsAmongPictures(run, 40.0, /*luma=*/true);
+  for (size_t i = 0; i < psnr.size(); ++i) EXPECT_GE(psnr[i], 40.0) << i;
+  const std::string aac = test::DecodedSound(run.video, "f32le");
+  std::vector<float> heard(aac.size() / sizeof(float));
+  std::memcpy(heard.data(), aac.data(), heard.size() * sizeof(float));
+  const WavData wav = ReadWav(run.wav.string());
+  ExpectAsLongAsTheWav(run.video, wav);
+  int lag = 0;
+  const int max_lag = static_cast<int>(wav.sample_rate / 1000);  // 1 ms
+  EXPECT_GE(BestCorrelation(wav.samples, heard, max_lag, lag), 0.99);
+  EXPECT_LT(std::abs(lag), max_lag);
+}
+
+TEST(Video, TheWebmLastsAsLongAsTheWav) {
+  TourRun run;
+  RunTour(run, "tour.webm");
+  const WavData wav = ReadWav(run.wav.string());
+  // The container's own duration counts Opus's encoder delay too; the
+  // decoded sound and the pictures are what is seen and heard.
+  ExpectAsLongAsTheWav(run.video, wav);
+  EXPECT_NEAR(test::PicturesEndSeconds(run.video, kFps), WavSeconds(run.wav), 1.0 / kFps);
+  for (const double p : SnapshotsAmongPictures(run, 35.0, /*luma=*/true)) EXPECT_GE(p, 35.0);
+  EXPECT_EQ(test::CommandOutput("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" +
+                                run.video.string() + "'"),
+            "vp9\nopus\n");
 }
 
 TEST(Video, AnInterruptedRunLeavesAPlayableFile) {

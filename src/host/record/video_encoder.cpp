@@ -186,7 +186,8 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
       c->bit_rate = 0;
     }
     to_yuv = sws_getContext(s.width_px, s.height_px, AV_PIX_FMT_RGB24, s.width_px, s.height_px,
-                            AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+                            AV_PIX_FMT_YUV420P, SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                            nullptr, nullptr, nullptr);
     if (!to_yuv) throw VideoError(path + ": cannot convert the colours");
   }
   OpenCodec(c, &options, video_stream);
@@ -212,6 +213,9 @@ void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSetting
                                    : AV_SAMPLE_FMT_FLT;
   if (!format.lossless) c->bit_rate = name == "aac" ? 160000 : 128000;
   AVDictionary* options = nullptr;
+  // Short Opus frames: the last one, filled up with silence, overshoots the
+  // end by less than a picture.
+  if (name == "libopus") av_dict_set(&options, "frame_duration", "10", 0);
   OpenCodec(c, &options, audio_stream);
   samples.reset(av_frame_alloc());
   if (!samples) throw VideoError(path + ": out of memory");

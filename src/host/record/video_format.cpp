@@ -27,6 +27,8 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 std::optional<VideoFormat> VideoFormatOf(const std::string& path) {
   const std::string ext = LowerExtension(path);
+  if (ext == ".mp4") return VideoFormat{"mp4", "libx264", "aac", false};
+  if (ext == ".webm") return VideoFormat{"webm", "libvpx-vp9", "libopus", false};
   if (ext == ".mkv") return VideoFormat{"matroska", "ffv1", "flac", true};
   return std::nullopt;
 }
@@ -48,6 +50,7 @@ std::string VideoSettingsProblem(const VideoFormat& format, const VideoSettings&
     for (const uint32_t rate : {48000u, 24000u, 16000u, 12000u, 8000u}) {
       if (s.sample_rate == rate) return "";
     }
+    return "a .webm video needs --sample-rate 48000, 24000, 16000, 12000 or 8000";
   }
   return "";
 }

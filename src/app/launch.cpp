@@ -77,6 +77,15 @@ void AttachVideo(const HostOptions& options, int sample_rate, Services& services
   services.tone.AddSpeakerSink(&*video);
 }
 
+void AttachPianoRoll(const HostOptions& options, Services& services,
+                     std::optional<MelodyRecording>& melody) {
+  if (options.piano_roll_file.empty()) return;
+  melody.emplace(options.piano_roll_file, services.display);
+  services.tone.AddSpeakerSink(&*melody);
+  services.tone.AddCallObserver(&*melody);
+  services.walk_observer = &*melody;
+}
+
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
@@ -85,9 +94,11 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   ToneOutputs tone_outputs(ToneOutputsOf(options));
   HeadlessHost host(m);
   std::optional<VideoRecording> video;
+  std::optional<MelodyRecording> melody;
   Services services(host, SetupOf(options));
   tone_outputs.AttachTo(services.tone);
   AttachVideo(options, options.sample_rate, services, video);
+  AttachPianoRoll(options, services, melody);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/melody_recording.h"
 #include "app/options.h"
 #include "app/video_recording.h"
 #include "host/key_script.h"
@@ -31,6 +32,11 @@ MachineSetup SetupOf(const HostOptions& options);
 // --video, when asked, as one more output of the tone service.
 void AttachVideo(const HostOptions& options, int sample_rate, Services& services,
                  std::optional<VideoRecording>& video);
+
+// --piano-roll, when asked: told of the speaker, the tone calls and the
+// walk's tiles.
+void AttachPianoRoll(const HostOptions& options, Services& services,
+                     std::optional<MelodyRecording>& melody);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script);

@@ -56,6 +56,8 @@ std::string UsageText() {
          "                       .webm (VP9 + Opus) or .mkv (FFV1 + FLAC, lossless)\n"
          "  --video-size WxH     the video's picture, 4:3 (default 960x720)\n"
          "  --video-fps N        pictures per second of machine time (default 60)\n"
+         "  --piano-roll FILE    the melody as a picture (PNG)\n"
+         "  --quiet              no progress line on the terminal\n"
          "  --help, --version\n"
          "\n"
          "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
@@ -102,13 +104,15 @@ HostOptions ParseOptions(const std::vector<std::string>& args) {
        }},
       {"--video-fps",
        [&](const std::string& v) { o.video_fps = ParseInt("--video-fps", v, 1, 240); }},
+      {"--piano-roll", [&](const std::string& v) { o.piano_roll_file = v; }},
   };
   const std::map<std::string, bool*> flags = {{"--headless", &o.headless},
                                               {"--wav-float", &o.wav_float},
                                               {"--fullscreen", &o.fullscreen},
                                               {"--help", &o.help},
                                               {"-h", &o.help},
-                                              {"--version", &o.version}};
+                                              {"--version", &o.version},
+                                              {"--quiet", &o.quiet}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];

@@ -30,6 +30,8 @@ struct HostOptions {
   std::string video_file;  // .mp4, .webm or .mkv
   int video_width_px = 960, video_height_px = 720;
   int video_fps = 60;
+  std::string piano_roll_file;
+  bool quiet = false;  // no progress line
   bool help = false;
   bool version = false;
 };

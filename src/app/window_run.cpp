@@ -52,6 +52,8 @@ int RunWindowed(const HostOptions& options, std::vector<ScriptedKey> script) {
   // The video hears the synthesis the device plays, at the device's rate.
   std::optional<VideoRecording> video;
   AttachVideo(options, static_cast<int>(host.sample_rate()), services, video);
+  std::optional<MelodyRecording> melody;
+  AttachPianoRoll(options, services, melody);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);

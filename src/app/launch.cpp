@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/progress_line.h"
 #include "app/run_machine.h"
 #include "app/snapshots.h"
 #include "app/video_recording.h"
@@ -11,6 +12,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/virtual_clock.h"
 #include "luminota_version.h"
+#include "program/program.h"
 
 namespace lum {
 
@@ -86,6 +88,22 @@ void AttachPianoRoll(const HostOptions& options, Services& services,
   services.walk_observer = &*melody;
 }
 
+namespace {
+
+// The files of the run, for the progress line.
+std::string OutputNames(const HostOptions& o) {
+  std::string names;
+  for (const std::string* f :
+       {&o.wav_file, &o.video_file, &o.midi_file, &o.tone_log_file, &o.piano_roll_file}) {
+    if (f->empty()) continue;
+    if (!names.empty()) names += ", ";
+    names += std::filesystem::path(*f).filename().string();
+  }
+  return names;
+}
+
+}  // namespace
+
 int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
@@ -99,11 +117,24 @@ int RunHeadless(const HostOptions& options, std::vector<ScriptedKey> script) {
   tone_outputs.AttachTo(services.tone);
   AttachVideo(options, options.sample_rate, services, video);
   AttachPianoRoll(options, services, melody);
+  std::optional<ProgressLine> progress;
+  if (ProgressLine::Wanted(stderr, options.quiet)) {
+    services.tone.AddSpeakerSink(&progress.emplace(stderr, OutputNames(options)));
+  }
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
-  return RunMachine(services);
+  if (!progress) return RunMachine(services);
+  // The line goes before the program's report reaches stderr.
+  return RunMachine(services, [&](Services& s) {
+    try {
+      RunProgram(s);
+    } catch (...) {
+      progress->Stop();
+      throw;
+    }
+  });
 }
 
 int Main(int argc, char** argv) {

@@ -8,7 +8,6 @@
 #include "host/record/video_format.h"
 
 namespace lum {
-namespace {
 
 int ParseInt(const std::string& option, const std::string& value, int lo, int hi) {
   char* end = nullptr;
@@ -19,6 +18,8 @@ int ParseInt(const std::string& option, const std::string& value, int lo, int hi
   }
   return static_cast<int>(v);
 }
+
+namespace {
 
 double ParseReal(const std::string& option, const std::string& value, double lo, double hi) {
   char* end = nullptr;

@@ -41,6 +41,9 @@ class OptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// `value` as a whole number from lo to hi, or an OptionError naming `option`.
+int ParseInt(const std::string& option, const std::string& value, int lo, int hi);
+
 // Throws OptionError with one clear line.
 HostOptions ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();

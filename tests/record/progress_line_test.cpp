@@ -2,9 +2,6 @@
 #include "app/progress_line.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -35,23 +32,13 @@ TEST(ProgressLine, SaysTheMachineTimeTheSpeedAndTheFiles) {
 std::string TourOnATerminal(const test::TempDir& dir, bool quiet) {
   fs::copy_file(fs::path(LUMINOTA_BUILD_DIR) / "examples" / "luminota.bsv", dir / "luminota.bsv",
                 fs::copy_options::overwrite_existing);
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) return "forkpty failed";
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    const std::string keys = std::string(LUMINOTA_SOURCE_DIR) + "/examples/tour.keys";
-    execl(LUMINOTA_BINARY, LUMINOTA_BINARY, "--headless", "--keys", keys.c_str(), "--wav",
-          "tour.wav", quiet ? "--quiet" : "--headless", static_cast<char*>(nullptr));
-    _exit(124);
-  }
-  std::string seen;
-  char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  int code = -1;
+  const std::string seen =
+      test::RunOnATerminal({LUMINOTA_BINARY, "--headless", "--keys",
+                            std::string(LUMINOTA_SOURCE_DIR) + "/examples/tour.keys", "--wav",
+                            "tour.wav", quiet ? "--quiet" : "--headless"},
+                           dir.path(), code);
+  EXPECT_EQ(code, 0) << seen;
   return seen;
 }
 

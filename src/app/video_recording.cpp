@@ -80,6 +80,7 @@ void VideoRecording::OnEnd(uint64_t tick) {
   if (end > synth_.next_sample()) Samples(end - synth_.next_sample());
   const uint64_t rate = synth_.sample_rate();
   while (pictures_ * rate < end * static_cast<uint64_t>(fps_)) Picture();
+  if (pictures_ == 0) Picture();  // a run that ended at once still shows its screen
   PassSamples();
   if (const std::string failure = recorder_->Finish(); !failure.empty()) {
     std::fprintf(stderr, "luminota: the video %s was not written: %s\n", path_.c_str(),

@@ -202,6 +202,22 @@ TEST(Video, AnInterruptedRunLeavesAPlayableFile) {
             "");
 }
 
+TEST(Video, ARunThatEndsAtOnceStillLeavesAPlayableFile) {
+  test::TempDir dir;
+  for (const char* name : {"now.mkv", "now.mp4", "now.webm"}) {
+    const auto video = dir / name;
+    const auto r = test::RunLuminota(
+        {"--headless", "--type", "13", "--video", video.string(), "--video-size", "160x120"},
+        dir.path());
+    EXPECT_EQ(r.exit_code, 3) << r.stderr_text;  // the script is used up at the first wait
+    EXPECT_EQ(test::CommandOutput("ffmpeg -v error -i '" + video.string() +
+                                  "' -vsync passthrough -f null - 2>&1"),
+              "")
+        << name;
+    EXPECT_EQ(test::DecodedPictures(video, 160, 120).size(), 1u) << name;
+  }
+}
+
 TEST(Video, AFileThatCannotBeWrittenIsRefusedBeforeTheStart) {
   test::TempDir dir;
   const auto r = test::RunLuminota(

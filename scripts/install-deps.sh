@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
   libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev libwebp-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libcairo2-dev libfontconfig-dev ffmpeg
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/piano_roll.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,7 @@ void DrawThumbnail(cairo_t* cr, const Melody& m) {
   const double sx = static_cast<double>(kThumbWidth_px) / std::max(1, m.picture->width_px);
   const double sy = static_cast<double>(kThumbHeight_px) / std::max(1, m.picture->height_px);
   const size_t count = m.tiles.size();
-  cairo_set_line_width(cr, 1.2);
+  cairo_set_line_width(cr, count > 200 ? 0.8 : 1.2);
   for (size_t i = 1; i < count; ++i) {
     const auto centre = [&](const TileArea& t) {
       return std::pair{kThumbLeft_px + (t.left_px + t.right_px + 1) / 2.0 * sx,
@@ -193,7 +194,7 @@ void DrawThumbnail(cairo_t* cr, const Melody& m) {
     const auto [x0, y0] = centre(m.tiles[i - 1]);
     const auto [x1, y1] = centre(m.tiles[i]);
     const double f = static_cast<double>(i) / count;
-    cairo_set_source_rgba(cr, 1.0, 0.9 * (1 - f), 0.1, 0.75);
+    cairo_set_source_rgba(cr, 1.0, 0.9 * (1 - f), 0.1, count > 200 ? 0.35 : 0.75);
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);
@@ -316,9 +317,15 @@ void WritePianoRoll(const Melody& melody, const std::string& path) {
   }
   for (const auto& n : melody.notes) DrawNote(cr.get(), l, n);
   std::vector<uint8_t> png;
-  if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot encode the picture");
-  }
+  const cairo_status_t encoded =
+      cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png);
+  cr.reset();
+  surface.reset();
+  // One roll a run: the font caches of Cairo and fontconfig are let go
+  // with it, so that nothing stays allocated to the end of the process.
+  cairo_debug_reset_static_data();
+  FcFini();
+  if (encoded != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot encode the picture");
   AtomicFile file{std::filesystem::path(path)};
   WriteResult r = file.Write(png);
   if (r.ok()) r = file.Commit();

@@ -46,7 +46,9 @@ std::string UsageText();
 
 // The key script that gives the answers, lets the walk play to its end
 // and passes the closing sequence: after the answers one key a second,
-// which the walk takes and ignores, for up to `hours` of machine time.
+// which the walk takes and ignores. It takes at most one a tile, and no
+// mode has more than 7,680 tiles, so the 21,600 keys of 6 hours outlast
+// any walk; the closing sequence gets the next three.
 std::string AnswerKeys(const Answers& answers, int hours = 6);
 
 // The pictures of the inputs: files as given, folders' picture files

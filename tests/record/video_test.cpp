@@ -225,6 +225,12 @@ TEST(Video, AFileThatCannotBeWrittenIsRefusedBeforeTheStart) {
       dir.path());
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.stderr_text.find("v.mkv"), std::string::npos) << r.stderr_text;
+  // A video opened before another output is refused is not left behind.
+  const auto later = test::RunLuminota({"--headless", "--type", "13", "--video", "v.mkv",
+                                        "--piano-roll", (dir / "no" / "roll.png").string()},
+                                       dir.path());
+  EXPECT_EQ(later.exit_code, 2);
+  EXPECT_FALSE(fs::exists(dir / "v.mkv"));
 }
 
 TEST(Video, BadVideoOptionsAreRefused) {

@@ -13,7 +13,16 @@ VideoRecorder::VideoRecorder(const std::string& path, const VideoFormat& format,
 }
 
 VideoRecorder::~VideoRecorder() {
-  Finish();
+  if (finished_) return;
+  // Never finished (the run did not start): the encoder stops and the file
+  // is left unmade.
+  {
+    std::lock_guard guard(lock_);
+    closing_ = true;
+    queue_.clear();
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
 }
 
 void VideoRecorder::Put(Item item) {

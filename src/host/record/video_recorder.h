@@ -20,6 +20,7 @@ class VideoRecorder {
  public:
   // Opens the file and the encoders at once; throws VideoError.
   VideoRecorder(const std::string& path, const VideoFormat& format, const VideoSettings& settings);
+  // Without Finish nothing is left at the target.
   ~VideoRecorder();
 
   void AddPicture(Frame frame);

@@ -46,7 +46,7 @@ std::string LastLine(const fs::path& log) {
 }
 
 // Runs argv with stdin empty and stdout and stderr into `log`; its exit
-// code (128 + signal).
+// code (128 + signal), or -1 when it could not be started.
 int RunChild(const std::vector<std::string>& argv, const fs::path& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -158,6 +158,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     }
     const fs::path log = job.folder / "run.log";
     const int code = RunChild(argv, log);
+    if (code < 0) throw std::runtime_error("cannot start " + luminota.string());
     if (code != 0) {
       const std::string last = LastLine(log);
       throw std::runtime_error("luminota ended with " + std::to_string(code) +

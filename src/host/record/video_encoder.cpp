@@ -170,7 +170,9 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   if (format.lossless) {
     c->pix_fmt = AV_PIX_FMT_0RGB32;  // the screen's colours exactly
     av_dict_set(&options, "level", "3", 0);
-    av_dict_set(&options, "slices", "4", 0);
+    // One thread: FFV1's slice threads race on shared state (seen by the
+    // thread sanitizer), and only the pictures that changed are encoded.
+    c->thread_count = 1;
   } else {
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->colorspace = AVCOL_SPC_SMPTE170M;

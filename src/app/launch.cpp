@@ -8,11 +8,14 @@
 #include <new>
 
 #include "app/load_window.h"
+#include "app/progress_line.h"
+#include "app/recordings.h"
 #include "app/snapshots.h"
 #include "host/error_text.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
+#include "program/program.h"
 #include "program/run_machine.h"
 
 namespace lum {
@@ -111,7 +114,9 @@ void RefuseSharedOutputs(const HostOptions& options) {
       {"--midi", &options.midi_file},
       {"--tone-log", &options.tone_log_file},
       {"--transcript", &options.transcript_file},
-      {"--stdout", &options.stdout_file}};
+      {"--stdout", &options.stdout_file},
+      {"--video", &options.video_file},
+      {"--piano-roll", &options.piano_roll_file}};
   for (size_t i = 0; i < std::size(outputs); ++i) {
     for (size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string& a = *outputs[i].second;
@@ -126,6 +131,22 @@ void RefuseSharedOutputs(const HostOptions& options) {
   }
 }
 
+namespace {
+
+// The files of the run, for the progress line.
+std::string OutputNames(const HostOptions& o) {
+  std::string names;
+  for (const std::string* f :
+       {&o.wav_file, &o.video_file, &o.midi_file, &o.tone_log_file, &o.piano_roll_file}) {
+    if (f->empty()) continue;
+    if (!names.empty()) names += ", ";
+    names += std::filesystem::path(*f).filename().string();
+  }
+  return names;
+}
+
+}  // namespace
+
 int RunHeadless(const HostOptions& options, KeyScript script) {
   MachineOptions m;
   FillMachineOptions(options, std::move(script), m);
@@ -136,11 +157,25 @@ int RunHeadless(const HostOptions& options, KeyScript script) {
   ToneOutputs tone_outputs(ToneOutputsOf(options), nullptr, &host.failure());
   Services services(host, SetupOf(options));
   tone_outputs.AttachTo(services.tone);
+  const auto recordings = AttachRecordings(options, options.sample_rate, services);
+  std::optional<ProgressLine> progress;
+  if (ProgressLine::Wanted(stderr, options.quiet)) {
+    services.tone.AddSpeakerSink(&progress.emplace(stderr, OutputNames(options)));
+  }
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
   }
-  return RunMachine(services);
+  if (!progress) return RunMachine(services);
+  // The line goes before the program's report reaches stderr.
+  return RunMachine(services, [&](Services& s) {
+    try {
+      RunProgram(s);
+    } catch (...) {
+      progress->Stop();
+      throw;
+    }
+  });
 }
 
 int Main(int argc, char** argv) {

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "base/command_line.h"
 #include "host/key_script.h"
+#include "host/video_format.h"
 
 namespace lum {
-namespace {
 
 int ParseInt(const std::string& option, const std::string& value, int lo, int hi) {
   char* end = nullptr;
@@ -18,6 +19,8 @@ int ParseInt(const std::string& option, const std::string& value, int lo, int hi
   }
   return static_cast<int>(v);
 }
+
+namespace {
 
 double ParseReal(const std::string& option, const std::string& value, double lo, double hi) {
   char* end = nullptr;
@@ -67,6 +70,27 @@ Described::Described(HostOptions& o)
   line.Option(
       "--sample-rate", "R", "sample rate of the recording (default 48000)",
       [&](const std::string& v) { o.sample_rate = ParseInt("--sample-rate", v, 8000, 192000); });
+  line.Option("--video", "FILE", "screen and sound as .mp4, .webm or .mkv (lossless)",
+              [&](const std::string& v) {
+                if (!VideoFormatOf(v))
+                  throw OptionError("--video takes a .mp4, .webm or .mkv file");
+                o.video_file = v;
+              });
+  line.Option(
+      "--video-size", "WxH", "the video's picture, 4:3 (default 960x720)",
+      [&](const std::string& v) {
+        const auto size = ParseVideoSize(v);
+        if (!size) {
+          throw OptionError("--video-size takes WxH, even, 4:3, from 160x120 to 3840x2880, not '" +
+                            v + "'");
+        }
+        std::tie(o.video_width_px, o.video_height_px) = *size;
+      });
+  line.Option("--video-fps", "N", "pictures per second of machine time (default 60)",
+              [&](const std::string& v) { o.video_fps = ParseInt("--video-fps", v, 1, 240); });
+  line.Option("--piano-roll", "FILE", "the melody as a picture (PNG)",
+              [&](const std::string& v) { o.piano_roll_file = v; });
+  line.Flag("--quiet", o.quiet, "no progress line on the terminal");
   line.Option("--tone-log", "FILE", "one CSV line per tone call",
               [&](const std::string& v) { o.tone_log_file = v; });
   line.Option("--midi", "FILE", "the melody as a Standard MIDI File",

@@ -31,6 +31,11 @@ struct HostOptions {
   double volume = 0.25;
   AdapterProfile adapter;       // a VGA
   double max_time = 24 * 3600;  // seconds the key scripts' waits may add up to
+  std::string video_file;       // .mp4, .webm or .mkv
+  int video_width_px = 960, video_height_px = 720;
+  int video_fps = 60;
+  std::string piano_roll_file;
+  bool quiet = false;  // no progress line
   bool help = false;
   bool version = false;
 };
@@ -39,6 +44,9 @@ class OptionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// `value` as a whole number from lo to hi, or an OptionError naming `option`.
+int ParseInt(const std::string& option, const std::string& value, int lo, int hi);
 
 // Throws OptionError with one clear line.
 HostOptions ParseOptions(const std::vector<std::string>& args);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/launch.h"
+#include "app/recordings.h"
 #include "app/snapshots.h"
 #include "program/run_machine.h"
 
@@ -73,6 +74,8 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   Services services(host, SetupOf(options));
   services.tone.AddSpeakerSink(&speaker->timeline);
   tone_outputs.AttachTo(services.tone);
+  // The video hears the synthesis the device plays, at the device's rate.
+  const auto recordings = AttachRecordings(options, static_cast<int>(host.sample_rate()), services);
   std::optional<Snapshots> snapshots;
   if (!options.snapshot_dir.empty()) {
     snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);

@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "picture/memory_space.h"
 #include "picture/picture_array.h"
+#include "program/walk_observer.h"
 #include "runtime/console/console.h"
 #include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
@@ -37,6 +38,7 @@ struct Services {
   PictureArray picture_array;
   MemorySpace memory{picture_array, display};  // CurrentSegment and the areas it reaches
   ToneService tone;
+  WalkObserver* walk_observer = nullptr;  // the piano roll, when asked
 };
 
 }  // namespace lum

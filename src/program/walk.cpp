@@ -1,5 +1,8 @@
 #include "program/walk.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "program/locations.h"
 
 namespace lum {
@@ -58,6 +61,7 @@ struct PictureWalk {
   Single PitchSum = 0;  // then the frequency, stored in the same variable
   Single PrevColour = 0;
   Single Sweep = 1;
+  int tiles_seen = 0;  // for the observer alone
 
   // dO and dI: the directions of the two axes.
   Extended dO() const { return Sign(Extended{st.OuterTo} - st.OuterFrom); }
@@ -109,6 +113,28 @@ struct PictureWalk {
       NoteTicks =
           Store(Divide(Extended{g.WidthFactor} * pc.NoteScale * inner_tile * outer_tile, 8));
     });
+    if (s.walk_observer) s.walk_observer->OnTile(Area());
+  }
+
+  // The tile about to be read, for an observer: no statement of the walk.
+  TileArea Area() {
+    const auto pixel = [](Extended v) {
+      return static_cast<int>(std::clamp(v, Extended{-1e6}, Extended{1e6}));
+    };
+    const auto corner = [&](Extended from, Extended size, Extended d) {
+      const Extended last = from + (size - 1) * d;
+      return std::pair{pixel(std::min(from, last)), pixel(std::max(from, last))};
+    };
+    const auto [inner_lo, inner_hi] = corner(TileInner, inner_tile, dI());
+    const auto [outer_lo, outer_hi] = corner(TileOuter, outer_tile, dO());
+    TileArea a;
+    a.index = tiles_seen++;
+    if (st.ScanByRows) {
+      a.left_px = inner_lo, a.right_px = inner_hi, a.top_px = outer_lo, a.bottom_px = outer_hi;
+    } else {
+      a.left_px = outer_lo, a.right_px = outer_hi, a.top_px = inner_lo, a.bottom_px = inner_hi;
+    }
+    return a;
   }
 
   // 2. Its pixels along the serpentine path: one sweep along the outer axis

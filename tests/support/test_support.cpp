@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,30 @@ RunResult RunBinary(const std::string& binary_path, const std::vector<std::strin
   r.stdout_text = ReadFile(out_path);
   r.stderr_text = ReadFile(err_path);
   return r;
+}
+
+std::string RunOnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                           int& exit_code) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(120);
+    std::vector<std::string> copy = argv;
+    std::vector<char*> args;
+    for (auto& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(124);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return seen;
 }
 
 }  // namespace lum::test

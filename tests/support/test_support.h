@@ -49,4 +49,10 @@ RunResult RunLuminota(const std::vector<std::string>& args, const std::filesyste
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const std::filesystem::path& cwd);
 
+// Runs a built program with stderr, stdout and stdin on a terminal of its
+// own (a pseudo-terminal), in `cwd`; everything the terminal got, and the
+// exit code in `exit_code`.
+std::string RunOnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                           int& exit_code);
+
 }  // namespace lum::test

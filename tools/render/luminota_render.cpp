@@ -1,0 +1,133 @@
+// luminota-render: many pictures at once, each converted and played by a
+// headless machine of its own (a luminota child process), on a pool of
+// workers; one progress bar, a summary table at the end.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "luminota_version.h"
+#include "render/progress_bar.h"
+#include "render/render_job.h"
+#include "render/render_options.h"
+
+namespace {
+
+using namespace lum::render;
+namespace fs = std::filesystem;
+
+constexpr int kBadOption = 2;
+
+struct Pool {
+  std::mutex lock;
+  std::condition_variable changed;
+  size_t done = 0;     // under lock
+  double sound_s = 0;  // under lock
+};
+
+void PrintSummary(const std::vector<Job>& jobs, const std::vector<JobResult>& results,
+                  double wall_s) {
+  size_t width = 7;
+  for (const auto& j : jobs) width = std::max(width, j.picture.filename().string().size());
+  std::printf("%-*s  %-6s  %9s  %8s  %s\n", static_cast<int>(width), "picture", "result", "sound",
+              "wall", "results");
+  size_t failed = 0;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const JobResult& r = results[i];
+    const std::string name = jobs[i].picture.filename().string();
+    if (r.ok) {
+      std::printf("%-*s  %-6s  %8.1fs  %7.2fs  %s/\n", static_cast<int>(width), name.c_str(), "ok",
+                  r.sound_s, r.wall_s, jobs[i].folder.string().c_str());
+    } else {
+      ++failed;
+      std::printf("%-*s  %-6s  %9s  %7.2fs  %s\n", static_cast<int>(width), name.c_str(), "FAILED",
+                  "-", r.wall_s, r.message.c_str());
+    }
+  }
+  std::printf("%zu pictures: %zu rendered, %zu failed, in %.1f s\n", jobs.size(),
+              jobs.size() - failed, failed, wall_s);
+}
+
+int Render(const RenderOptions& o, const char* argv0) {
+  const auto pictures = ListPictures(o.inputs);
+  if (pictures.empty()) throw OptionError("no pictures found in the inputs");
+  std::error_code ec;
+  fs::create_directories(o.out_dir, ec);
+  if (!fs::is_directory(o.out_dir, ec)) throw OptionError("cannot make " + o.out_dir.string());
+  const fs::path luminota = LuminotaBeside(argv0);
+  if (access(luminota.c_str(), X_OK) != 0) {
+    throw OptionError("luminota is not beside this program (" + luminota.string() + ")");
+  }
+  const std::string keys = AnswerKeys(o.answers);
+  const std::vector<Job> jobs = PlanJobs(pictures, o.out_dir);
+  std::vector<JobResult> results(jobs.size());
+  const auto start = std::chrono::steady_clock::now();
+  const auto seconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  Pool pool;
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < o.jobs && static_cast<size_t>(w) < jobs.size(); ++w) {
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < jobs.size();) {
+        results[i] = RenderPicture(jobs[i], o, luminota, keys);
+        std::lock_guard guard(pool.lock);
+        ++pool.done;
+        pool.sound_s += results[i].sound_s;
+        pool.changed.notify_all();
+      }
+    });
+  }
+  const bool bar = !o.quiet && isatty(STDERR_FILENO);
+  {
+    std::unique_lock guard(pool.lock);
+    while (pool.done < jobs.size()) {
+      if (bar) {
+        std::fprintf(stderr, "\r%s\033[K",
+                     ProgressBarText(pool.done, jobs.size(), seconds(), pool.sound_s).c_str());
+        std::fflush(stderr);
+      }
+      pool.changed.wait_for(guard, std::chrono::milliseconds(250));
+    }
+  }
+  for (auto& w : workers) w.join();
+  if (bar) std::fputs("\r\033[K", stderr);
+  size_t failed = 0;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (results[i].ok) continue;
+    ++failed;
+    std::fprintf(stderr, "luminota-render: %s: %s\n", jobs[i].picture.string().c_str(),
+                 results[i].message.c_str());
+  }
+  PrintSummary(jobs, results, seconds());
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const RenderOptions o = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (o.help) {
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    }
+    if (o.version) {
+      std::puts("luminota-render " LUMINOTA_VERSION);
+      return 0;
+    }
+    return Render(o, argv[0]);
+  } catch (const OptionError& e) {
+    std::fprintf(stderr, "luminota-render: %s\n", e.what());
+    return kBadOption;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "luminota-render: %s\n", e.what());
+    return kBadOption;
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One picture rendered: converted with the converter's library into the
+// input picture of a drive folder of its own, then played by a luminota
+// child process (headless, quiet) that writes every output. A child
+// process is a machine wholly apart, so a result is the very file a
+// single run of the same picture writes.
+#include <filesystem>
+#include <string>
+
+#include "render/render_options.h"
+
+namespace lum::render {
+
+struct JobResult {
+  bool ok = false;
+  std::string message;  // why it failed, one line
+  double sound_s = 0;   // machine time of the walk, from the WAV
+  double wall_s = 0;
+};
+
+struct Job {
+  std::filesystem::path picture;
+  std::string name;              // the result folder's and the files' name
+  std::filesystem::path folder;  // out/NAME
+};
+
+// Renders one picture; never throws.
+JobResult RenderPicture(const Job& job, const RenderOptions& options,
+                        const std::filesystem::path& luminota, const std::string& keys);
+
+// The luminota binary beside this program.
+std::filesystem::path LuminotaBeside(const char* argv0);
+
+// Names for the pictures' results: the file names' stems, made unique.
+std::vector<Job> PlanJobs(const std::vector<std::filesystem::path>& pictures,
+                          const std::filesystem::path& out_dir);
+
+}  // namespace lum::render

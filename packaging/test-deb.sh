@@ -27,6 +27,12 @@ module=$(find "$root/usr/lib" -path '*/luminota/luminota-window.so' -type f)
 [ -n "$module" ] || fail "missing the window module under usr/lib"
 readelf -d "$root/usr/bin/luminota" | grep -q 'NEEDED.*libSDL2' && fail "luminota itself needs SDL"
 readelf -d "$module" | grep -q 'NEEDED.*libSDL2' || fail "the window module does not need SDL"
+# So are the recordings (--video, --piano-roll): the program needs none of
+# FFmpeg and Cairo.
+recorder=$(find "$root/usr/lib" -path '*/luminota/luminota-record.so' -type f)
+[ -n "$recorder" ] || fail "missing the recordings module under usr/lib"
+readelf -d "$root/usr/bin/luminota" | grep -qE 'NEEDED.*lib(avcodec|cairo)' &&
+  fail "luminota itself needs FFmpeg or Cairo"
 desktop-file-validate "$root/usr/share/applications/luminota.desktop"
 grep -q 'headless' "$root/usr/share/man/man1/luminota.1" || fail "the man page lacks the options"
 
@@ -39,8 +45,10 @@ drive="$root/drive"
 mkdir "$drive"
 cp "$root/usr/share/luminota/luminota.bsv" "$drive/"
 "$root/usr/bin/luminota" --headless --dir "$drive" --keys "$root/usr/share/luminota/tour.keys" \
-  --tone-log "$drive/tones.csv" 2>/dev/null || fail "the installed example did not play"
+  --tone-log "$drive/tones.csv" --piano-roll "$drive/roll.png" 2>/dev/null ||
+  fail "the installed example did not play"
 [ -s "$drive/LUMINOTA.TON" ] || fail "the installed example left no copy"
+[ -s "$drive/roll.png" ] || fail "the installed recordings module drew no piano roll"
 
 # The launcher converts a picture into a drive folder of its own (without a
 # display the program then says so and exits 2).

@@ -13,6 +13,8 @@ for preset in ci ci-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== tidy =="
+scripts/tidy.sh build/ci "$jobs"
 echo "== package =="
 (cd build/ci && cpack -G DEB >/dev/null)
 packaging/test-deb.sh build/ci/luminota_*.deb

@@ -193,7 +193,7 @@ void DrawThumbnail(cairo_t* cr, const Melody& m) {
     };
     const auto [x0, y0] = centre(m.tiles[i - 1]);
     const auto [x1, y1] = centre(m.tiles[i]);
-    const double f = static_cast<double>(i) / count;
+    const double f = static_cast<double>(i) / static_cast<double>(count);
     cairo_set_source_rgba(cr, 1.0, 0.9 * (1 - f), 0.1, count > 200 ? 0.35 : 0.75);
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
@@ -251,7 +251,7 @@ PianoRollLayout::PianoRollLayout(const Melody& m) {
   double lo = 1e9, hi = -1e9;
   for (const auto& n : m.notes) {
     if (!Audible(n)) continue;
-    const double note = std::lround(MidiNoteOf(n.frequency_hz));
+    const auto note = static_cast<double>(std::lround(MidiNoteOf(n.frequency_hz)));
     lo = std::min(lo, note), hi = std::max(hi, note);
   }
   if (lo <= hi) {

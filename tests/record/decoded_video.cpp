@@ -100,7 +100,7 @@ double PsnrDb(const std::string& a, const std::string& b) {
     sum += d * d;
   }
   if (sum == 0) return std::numeric_limits<double>::infinity();
-  return 10 * std::log10(255.0 * 255.0 / (sum / a.size()));
+  return 10 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
 std::vector<std::filesystem::path> KeySnapshots(const std::filesystem::path& dir) {

@@ -62,7 +62,7 @@ std::vector<MelodyNote> NotesOfToneLog(const std::string& csv, uint64_t end_tick
       MelodyNote n;
       n.start_tick = tick >= busy_until ? tick + 1 : busy_until;
       n.end_tick = n.start_tick + std::stoull(f[5]);
-      n.frequency_hz = static_cast<double>(kInputHz) / std::stoul(f[6]);
+      n.frequency_hz = static_cast<double>(kInputHz) / static_cast<double>(std::stoul(f[6]));
       n.rest = std::stoi(f[2]) == 32767;
       busy_until = n.end_tick;
       notes.push_back(n);

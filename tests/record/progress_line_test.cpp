@@ -21,7 +21,7 @@ TEST(ProgressLine, SaysTheMachineTimeTheSpeedAndTheFiles) {
       {0, 0, "", "0:00.0 machine time"},
       {583, 0.01, "a.wav", "0:01.0 machine time, writing a.wav"},
       {5826, 0.5, "a.wav, b.mp4", "0:10.0 machine time, 20x real time, writing a.wav, b.mp4"},
-      {5826 * 9, 9, "", "1:30.0 machine time, 10x real time"},
+      {uint64_t{5826} * 9, 9, "", "1:30.0 machine time, 10x real time"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProgressLine::Text(c.tick, c.wall_s, c.outputs), c.line);
@@ -33,11 +33,10 @@ std::string TourOnATerminal(const test::TempDir& dir, bool quiet) {
   fs::copy_file(fs::path(LUMINOTA_BUILD_DIR) / "examples" / "luminota.bsv", dir / "luminota.bsv",
                 fs::copy_options::overwrite_existing);
   int code = -1;
-  const std::string seen =
-      test::RunOnATerminal({LUMINOTA_BINARY, "--headless", "--keys",
-                            std::string(LUMINOTA_SOURCE_DIR) + "/examples/tour.keys", "--wav",
-                            "tour.wav", quiet ? "--quiet" : "--headless"},
-                           dir.path(), code);
+  std::string seen = test::RunOnATerminal({LUMINOTA_BINARY, "--headless", "--keys",
+                                           std::string(LUMINOTA_SOURCE_DIR) + "/examples/tour.keys",
+                                           "--wav", "tour.wav", quiet ? "--quiet" : "--headless"},
+                                          dir.path(), code);
   EXPECT_EQ(code, 0) << seen;
   return seen;
 }

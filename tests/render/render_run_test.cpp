@@ -19,7 +19,7 @@ void WriteBands(const fs::path& path, int seed) {
   image::RgbImage picture;
   picture.width_px = 320;
   picture.height_px = 200;
-  picture.pixels.resize(320 * 200);
+  picture.pixels.resize(size_t{320} * 200);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) picture.at(x, y) = kColours[(y / 25 + x / 80 + seed) % 8];
   }
@@ -66,7 +66,7 @@ TEST(Render, AFolderGivesWhatEachPictureGivesAloneAndGoesPastACorruptOne) {
 // luminota-render with stderr on a terminal; what the terminal got.
 std::string RenderOnATerminal(const test::TempDir& dir, bool quiet) {
   int code = -1;
-  const std::string seen =
+  std::string seen =
       test::RunOnATerminal({LUMINOTA_RENDER_BINARY, "pictures", "--out", "out", "--fit", "stretch",
                             "--dither", "none", quiet ? "--quiet" : "--jobs=2"},
                            dir.path(), code);

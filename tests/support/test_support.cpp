@@ -134,6 +134,7 @@ std::string RunOnATerminal(const std::vector<std::string>& argv, const std::file
     if (chdir(cwd.c_str()) != 0) _exit(120);
     std::vector<std::string> copy = argv;
     std::vector<char*> args;
+    args.reserve(copy.size() + 1);
     for (auto& a : copy) args.push_back(a.data());
     args.push_back(nullptr);
     execv(args[0], args.data());

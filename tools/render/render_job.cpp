@@ -55,6 +55,7 @@ int RunChild(const std::vector<std::string>& argv, const fs::path& log) {
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::vector<char*> args;
   std::vector<std::string> copy = argv;
+  args.reserve(copy.size() + 1);
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   pid_t pid = -1;
@@ -109,7 +110,7 @@ std::vector<Job> PlanJobs(const std::vector<fs::path>& pictures, const fs::path&
   std::map<std::string, int> taken;
   for (const auto& p : pictures) {
     std::string name = p.stem().string();
-    if (name.empty() || name[0] == '.') name = "picture" + name;
+    if (name.empty() || name[0] == '.') name.insert(0, "picture");
     if (const int n = ++taken[name]; n > 1) name += "-" + std::to_string(n);
     jobs.push_back({p, name, out_dir / name});
   }

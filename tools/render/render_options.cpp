@@ -180,7 +180,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
         value = args[++i];
       }
       w->second(*value);
-    } else if (name.rfind("-", 0) == 0 && name.size() > 1) {
+    } else if (name.rfind('-', 0) == 0 && name.size() > 1) {
       throw OptionError("unknown option '" + args[i] + "' (see --help)");
     } else {
       o.inputs.emplace_back(args[i]);

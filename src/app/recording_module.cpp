@@ -30,7 +30,8 @@ lum::Recordings* luminota_recordings_attach(const lum::HostOptions& options, int
     const lum::VideoSettings settings{options.video_width_px, options.video_height_px,
                                       options.video_fps, static_cast<uint32_t>(sample_rate)};
     r->video.emplace(options.video_file, settings, static_cast<float>(options.volume),
-                     services.display, options.wav_dither && !options.wav_float);
+                     services.display, options.wav_dither && !options.wav_float,
+                     &services.host.failure());
     services.tone.AddSpeakerSink(&*r->video);
   }
   if (!options.piano_roll_file.empty()) {

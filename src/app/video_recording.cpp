@@ -9,7 +9,7 @@
 namespace lum {
 
 VideoRecording::VideoRecording(const std::string& path, const VideoSettings& settings, float volume,
-                               const FrameSource& screen, bool dithered)
+                               const FrameSource& screen, bool dithered, RunFailure* failure)
     : path_(path),
       fps_(settings.fps),
       screen_(screen),
@@ -20,6 +20,7 @@ VideoRecording::VideoRecording(const std::string& path, const VideoSettings& set
   if (const std::string problem = VideoSettingsProblem(*format, settings); !problem.empty()) {
     throw std::runtime_error("--video " + path + ": " + problem);
   }
+  failure_ = failure;
   quantize_ = dithered && format->lossless;
   try {
     recorder_.emplace(path, *format, settings);
@@ -89,7 +90,16 @@ void VideoRecording::OnEnd(uint64_t tick) {
   while (pictures_ * rate < end * static_cast<uint64_t>(fps_)) Picture();
   if (pictures_ == 0) Picture();  // a run that ended at once still shows its screen
   PassSamples();
-  if (const std::string failure = recorder_->Finish(); !failure.empty()) {
+}
+
+void VideoRecording::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  const std::string failure = recorder_->Finish();
+  if (failure.empty()) return;
+  if (failure_) {
+    failure_->Report(path_ + ": " + failure);
+  } else {
     std::fprintf(stderr, "luminota: the video %s was not written: %s\n", path_.c_str(),
                  failure.c_str());
   }

@@ -9,6 +9,7 @@
 
 #include "host/frame.h"
 #include "host/record/video_recorder.h"
+#include "host/run_failure.h"
 #include "runtime/tone/pcm16.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/speaker_synth.h"
@@ -21,11 +22,14 @@ class VideoRecording : public SpeakerSink {
   // dithered: the 16-bit samples of a lossless file are the dithered ones
   // of a 16-bit WAV (--dither tpdf), sample for sample.
   VideoRecording(const std::string& path, const VideoSettings& settings, float volume,
-                 const FrameSource& screen, bool dithered = false);
+                 const FrameSource& screen, bool dithered = false, RunFailure* failure = nullptr);
 
   void OnSpeaker(const SpeakerEvent& event) override { synth_.Apply(event); }
   void OnTick(uint64_t tick) override;
   void OnEnd(uint64_t tick) override;
+  // The encoder drained and the file in place, after the tick lock; a
+  // failure goes to the run's RunFailure (exit 2).
+  void Finish() override;
 
   // Pictures and samples handed to the encoder so far.
   uint64_t pictures() const { return pictures_; }
@@ -43,6 +47,8 @@ class VideoRecording : public SpeakerSink {
   SpeakerSynth synth_;
   std::optional<VideoRecorder> recorder_;
   std::vector<float> block_;
+  RunFailure* failure_ = nullptr;
+  bool finished_ = false;
   bool quantize_ = false;  // through the WAV's dithered 16-bit samples
   DitheredPcm16 dither_;
   std::vector<int16_t> pcm_;

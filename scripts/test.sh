@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the release build, the
-# AddressSanitizer+UndefinedBehaviorSanitizer build, the threaded parts (the
-# window, its timer thread and audio) under ThreadSanitizer, and the fuzzer.
-# Fails on any failure.
+# Builds and runs the whole test suite, warnings as errors: the release build
+# and its tests, clang-tidy, the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the .deb checked from a scratch root, the page
+# in headless Chromium, the threaded parts (the window, its timer thread and
+# audio) under ThreadSanitizer, and the fuzzers. Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

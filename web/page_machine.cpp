@@ -214,8 +214,32 @@ EMSCRIPTEN_KEEPALIVE double lum_run_base() {
   return static_cast<double>(ThePage().run_base);
 }
 
+// Frames of this run taken, by the worklet or, suspended, by the pump.
+EMSCRIPTEN_KEEPALIVE double lum_frames_taken() {
+  return static_cast<double>(TheRing().FramesPlayed());
+}
+
 EMSCRIPTEN_KEEPALIVE const RingLayout* lum_ring() {
   return TheRing().layout();
+}
+
+// 1 when the page may suspend its sound: the program waits for a key of the
+// user and what was made for the last half second was silence.
+EMSCRIPTEN_KEEPALIVE int lum_sound_idle() {
+  Page& page = ThePage();
+  std::lock_guard guard(page.lock);
+  return page.host && page.host->WaitsForUser() && TheRing().Quiet(kSampleRate / 2) ? 1 : 0;
+}
+
+// The page's sound is suspended: the pump takes the frames (silence) at the
+// steady clock's pace until the worklet plays again.
+EMSCRIPTEN_KEEPALIVE void lum_sound_suspended() {
+  TheRing().Suspend();
+}
+
+// 1 when the machine made a sound while suspended: the page resumes it.
+EMSCRIPTEN_KEEPALIVE int lum_sound_wanted() {
+  return TheRing().WantsSound() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
@@ -344,6 +368,8 @@ EMSCRIPTEN_KEEPALIVE int lum_key(const char* name, int grey, int printable, int 
   std::lock_guard guard(page.lock);
   if (!page.host) return 0;
   for (const Key& key : keys) page.host->KeyTyped(key);
+  // The machine's time is wanted now, not at the suspended pump's next look.
+  if (!keys.empty()) TheRing().Nudge();
   return keys.empty() ? 0 : 1;
 }
 

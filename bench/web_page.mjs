@@ -1,6 +1,9 @@
 // The page in headless Chromium: how long from the start of its load to the
 // first prompt on the canvas (under 1 s), and the CPU its processes use
-// while the program waits at that prompt (under 1% of one core).
+// while the program waits at that prompt (under 1% of one core). Beside it,
+// for scale, what the same browser spends on a page that does nothing but
+// blink a block as often as the cursor turns (each turn is a frame of the
+// browser's).
 //   node bench/web_page.mjs [build/web/site] [loads] [idle seconds]
 import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -51,12 +54,25 @@ console.log(`first prompt after: ${times.map((t) => t.toFixed(0) + ' ms').join('
 // The page that stays open waits at the first prompt, its sound running.
 console.log(`sound: ${await page.evaluate(() => luminota.audioState())}`);
 for (const p of browser.context.pages()) if (p !== page) await p.close();
-await page.waitForTimeout(2000);
-const before = browserCpuSeconds(browser.profile);
-const started = Date.now();
-await new Promise((done) => setTimeout(done, idleSeconds * 1000));
-const used = browserCpuSeconds(browser.profile) - before;
-const seconds = (Date.now() - started) / 1000;
-console.log(`idle at the first prompt: ${(100 * used / seconds).toFixed(2)}% of one core over ${seconds.toFixed(1)} s (every process of the browser)`);
+// Percent of one core every process of the browser uses over the idle
+// seconds, two seconds after `page` was left alone.
+async function idlePercent(page) {
+  await page.waitForTimeout(2000);
+  const before = browserCpuSeconds(browser.profile);
+  const started = Date.now();
+  await new Promise((done) => setTimeout(done, idleSeconds * 1000));
+  const used = browserCpuSeconds(browser.profile) - before;
+  return 100 * used / ((Date.now() - started) / 1000);
+}
+const idle = await idlePercent(page);
+console.log(`sound at rest: ${await page.evaluate(() => luminota.audioState())}`);
+console.log(`idle at the first prompt: ${idle.toFixed(2)}% of one core over ${idleSeconds} s (every process of the browser)`);
+await page.close();
+const blink = await browser.context.newPage();
+await blink.setContent(`<div id="b" style="width:8px;height:2px;background:#aaa"></div><script>
+  const b = document.getElementById('b');
+  setInterval(() => { b.style.visibility = b.style.visibility ? '' : 'hidden'; }, ${8 * 1000 / 60});
+</script>`);
+console.log(`a page that only blinks a block at the cursor's rate: ${(await idlePercent(blink)).toFixed(2)}% of one core`);
 await browser.close();
 server.close();

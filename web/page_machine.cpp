@@ -24,6 +24,7 @@
 #include "program/services.h"
 #include "runtime/tone/device_speaker.h"
 #include "runtime/tone/tone_outputs.h"
+#include "runtime/tone/tone_service.h"
 
 namespace lum {
 namespace {
@@ -47,6 +48,7 @@ struct Page {
   std::optional<RunRequest> request;
   WebHost* host = nullptr;              // the run going on
   const FrameSource* screen = nullptr;  // its display
+  ToneService* tone = nullptr;          // its sound
   Frame last_frame;                     // the last run's last look
   uint64_t runs = 0;
   uint64_t key_waits = 0;  // of this run
@@ -105,6 +107,7 @@ void RunOnce(const RunRequest& request) {
       page.key_waits = 0;
       page.host = &host;
       page.screen = &services.display;
+      page.tone = &services.tone;
       page.state = State::kRunning;
       ++page.runs;
       // Asked for another run while this one was being built.
@@ -119,11 +122,13 @@ void RunOnce(const RunRequest& request) {
     std::lock_guard guard(page.lock);
     page.host = nullptr;
     page.screen = nullptr;
+    page.tone = nullptr;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     std::lock_guard guard(page.lock);
     page.host = nullptr;
     page.screen = nullptr;
+    page.tone = nullptr;
   }
   if (ring) ring->Stop();
   std::lock_guard guard(page.lock);
@@ -214,8 +219,35 @@ EMSCRIPTEN_KEEPALIVE double lum_run_base() {
   return static_cast<double>(ThePage().run_base);
 }
 
+// Frames of this run taken, by the worklet or, suspended, by the pump.
+EMSCRIPTEN_KEEPALIVE double lum_frames_taken() {
+  return static_cast<double>(TheRing().FramesPlayed());
+}
+
 EMSCRIPTEN_KEEPALIVE const RingLayout* lum_ring() {
   return TheRing().layout();
+}
+
+// 1 when the page may suspend its sound: the program waits for a key of the
+// user, no tone sounds or waits its turn, and what was made for the last
+// half second was silence.
+EMSCRIPTEN_KEEPALIVE int lum_sound_idle() {
+  Page& page = ThePage();
+  std::lock_guard guard(page.lock);
+  if (!page.host || !page.tone || !page.host->WaitsForUser()) return 0;
+  const ToneService::State tone = page.tone->state();
+  return !tone.running && tone.waiting == 0 && TheRing().Quiet(kSampleRate / 2) ? 1 : 0;
+}
+
+// The page's sound is suspended: the pump takes the frames (silence) at the
+// steady clock's pace until the worklet plays again.
+EMSCRIPTEN_KEEPALIVE void lum_sound_suspended() {
+  TheRing().Suspend();
+}
+
+// 1 when the machine made a sound while suspended: the page resumes it.
+EMSCRIPTEN_KEEPALIVE int lum_sound_wanted() {
+  return TheRing().WantsSound() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
@@ -344,6 +376,8 @@ EMSCRIPTEN_KEEPALIVE int lum_key(const char* name, int grey, int printable, int 
   std::lock_guard guard(page.lock);
   if (!page.host) return 0;
   for (const Key& key : keys) page.host->KeyTyped(key);
+  // The machine's time is wanted now, not at the suspended pump's next look.
+  if (!keys.empty()) TheRing().Nudge();
   return keys.empty() ? 0 : 1;
 }
 

@@ -173,6 +173,38 @@ test('the tour in the address plays as headless', async (browser, base) => {
   await page.close();
 });
 
+test('a prompt in silence suspends the sound, and the machine plays on after it', async (browser, base) => {
+  const tour = readFileSync(join(source, 'examples/tour.keys'), 'utf8');
+  // The tour's dialogue without the Enter that starts the walk: the script
+  // is used up at that prompt, where the page suspends its sound.
+  const dialogue = tour.slice(0, tour.indexOf('{wait') - 1);
+  const page = await openPage(browser, base, 'record=1&keys=' + encodeURIComponent(dialogue));
+  await page.waitForFunction(() => luminota.audioState() === 'suspended', null, { timeout: 20000, polling: 100 });
+  const suspendedAt = await page.evaluate(() => performance.now());
+  await page.waitForTimeout(3000);
+  check(await page.evaluate(() => luminota.audioState()) === 'suspended', 'the sound did not stay suspended');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => luminota.audioState() === 'running', null, { timeout: 5000, polling: 50 });
+  const walkAt = await page.waitForFunction(() => {
+    const log = luminota.toneLog();
+    return log && log.split('\n').length > 3 ? Number(log.split('\n')[2].split(',')[1]) : 0;
+  }, null, { timeout: 10000, polling: 100 }).then((h) => h.jsonValue());
+  // The machine's time went on while the sound was suspended: the walk
+  // began three seconds of it after the suspension (one spared).
+  const pageSeconds = suspendedAt / 1000;
+  check(walkAt / kTicksPerSecond > pageSeconds + 2, `the walk began at ${(walkAt / kTicksPerSecond).toFixed(2)} s of machine time, after ${pageSeconds.toFixed(2)} s on the page and 3 s suspended`);
+  // Three seconds of the walk heard.
+  const compared = Math.ceil((walkAt / kTicksPerSecond + 3) * 48000);
+  await page.waitForFunction((n) => luminota.samplesTaken() >= n, compared + 48000, { timeout: 20000, polling: 250 });
+  const samples = await pageSamples(page);
+  const ref = headless(`${dialogue}{wait ${(walkAt / kTicksPerSecond).toFixed(9)}}\n`, join(site, 'luminota.bsv'));
+  check(ref.samples.length > compared, 'the headless WAV is too short');
+  check(samples && samples.length >= compared, `the worklet took ${samples ? samples.length : 0} samples, not ${compared}`);
+  const at = firstDifference(ref.samples, samples, compared);
+  check(at < 0, `the page's sample ${at} (the suspended span as silence) differs from the headless WAV`);
+  await page.close();
+});
+
 test('keys typed on the page reach the program as in the window', async (browser, base) => {
   const page = await openPage(browser, base, '');
   await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });

@@ -8,6 +8,7 @@ const kSampleRate = 48000;
 const kVolume = 0.25;  // the machine's default loudness
 const kBlinkMs = 8 * 1000 / 60;  // the window's cursor: 8 frames on, 8 off
 const kMaxPicturePixels = 12e6;
+const kSuspendAfterMs = 500;  // of the program waiting for a key in silence
 
 const $ = (id) => document.getElementById(id);
 const screenBox = $('screen-box');
@@ -32,6 +33,9 @@ const state = {
   cursorShown: false,
   lastChange: 0,
   timer: null,
+  suspended: false,  // the sound, by us: the program waits for a key in silence
+  quietSince: null,
+  heard: false,  // the sound has run once: the browser let it
 };
 
 // What a test (or a curious user) can read: window.luminota.
@@ -51,6 +55,7 @@ const api = {
   cursorShown: () => state.cursorShown,
   canvasScale: () => canvas.width / 640,
   audioState: () => (state.audio ? state.audio.state : 'none'),
+  samplesTaken: () => (state.machine ? state.machine._lum_frames_taken() : 0),  // of this run
   samples: () => new Promise((resolve) => {
     if (!state.speaker) { resolve(null); return; }
     state.speaker.port.onmessage = (e) => resolve(e.data.samples);
@@ -92,18 +97,44 @@ async function openSound(m) {
 // The browser lets sound start only after the user did something; until
 // then the machine's clock, paced by the sound, stands still.
 function resumeSound() {
-  if (state.audio && state.audio.state !== 'running') state.audio.resume();
+  const a = state.audio;
+  if (!a || (a.state === 'running' && !state.suspended)) return;
+  state.suspended = false;
+  a.resume();
+}
+
+// A program waiting for a key with nothing sounding has its sound suspended
+// (the audio thread and the browser's audio service then sleep); the
+// machine's pump takes the silent frames at the steady clock's pace, so the
+// machine's time goes on. A key, a click or a sound of the machine's own
+// resumes it.
+function watchSound(now) {
+  const a = state.audio, m = state.machine;
+  if (!a) return;
+  if (state.suspended) return;  // the frame resumes it when the machine wants it
+  if (a.state !== 'running' || !m._lum_sound_idle()) {
+    state.quietSince = null;
+    return;
+  }
+  if (state.quietSince === null) state.quietSince = now;
+  if (now - state.quietSince < kSuspendAfterMs) return;
+  state.quietSince = null;
+  state.suspended = true;
+  // Until it has stopped the worklet may still take a block.
+  a.suspend().then(() => { if (state.suspended) m._lum_sound_suspended(); });
 }
 
 function showSoundHint() {
-  const hidden = !state.audio || state.audio.state === 'running';
+  if (state.audio && state.audio.state === 'running') state.heard = true;
+  const hidden = !state.audio || state.heard;
   if ($('hint').hidden !== hidden) $('hint').hidden = hidden;
 }
 
 // The console's bell, as the window sounds it: the BIOS bell's divisor, a
 // quarter of a second, beside the machine's own sound.
 function beep() {
-  if (!state.audio || state.audio.state !== 'running') return;
+  if (!state.audio || !state.heard) return;
+  resumeSound();
   const a = state.audio;
   const tone = a.createOscillator();
   const gain = a.createGain();
@@ -118,6 +149,8 @@ function beep() {
 // --- the machine ---
 function startRun() {
   const m = state.machine;
+  resumeSound();
+  wake();
   const result = withString(state.keys, (keys) => m._lum_start(keys, state.audio ? 1 : 0));
   if (result !== 0) {
     api.error = m.UTF8ToString(m._lum_error());
@@ -166,6 +199,7 @@ function frame(now) {
     state.cursorShown = cursorOn && m._lum_canvas_cursor() === 1;
   }
   if (prompting) api.firstPromptMs = performance.now();
+  if (state.suspended && m._lum_sound_wanted()) resumeSound();
   const beeps = m._lum_beeps();
   if (beeps !== state.beeps) { if (beeps > state.beeps) beep(); state.beeps = beeps; }
   const s = m._lum_state();
@@ -178,24 +212,25 @@ function frame(now) {
 }
 
 // The screen is looked at every frame while it changes; a second after the
-// last change only as often as the cursor blinks and a key wants its echo,
-// so that a page waiting at a prompt costs next to nothing.
+// last change no frames are asked for: a timer looks at each turn of the
+// cursor's blink (the draw then changes only the cursor's rows, or nothing),
+// so that a page waiting at a prompt costs next to nothing. A key or a
+// click brings the frames back at once.
 function schedule() {
   const now = performance.now();
   if (now - state.lastChange < 1000) {
     requestAnimationFrame(frame);
     return;
   }
+  watchSound(now);
   const toBlink = kBlinkMs - (now % kBlinkMs);
-  state.timer = setTimeout(() => { state.timer = null; requestAnimationFrame(frame); },
-                           Math.min(toBlink + 1, 50));
+  state.timer = setTimeout(() => { state.timer = null; frame(performance.now()); }, toBlink + 1);
 }
 
 // A key or a click: back to every frame at once.
 function wake() {
-  const was = state.lastChange;
   state.lastChange = performance.now();
-  if (state.timer !== null && performance.now() - was >= 1000) {
+  if (state.timer !== null) {
     clearTimeout(state.timer);
     state.timer = null;
     requestAnimationFrame(frame);

@@ -1,5 +1,6 @@
 #include "host/web/audio_ring.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace lum {
@@ -38,6 +39,8 @@ void AudioRing::BeginRun() {
   written_.store(base, std::memory_order_release);
   layout_.written.store(static_cast<uint32_t>(base), std::memory_order_release);
   base_.store(base, std::memory_order_release);
+  // The run before may have stopped in the middle of a sound.
+  sound_end_.store(base, std::memory_order_release);
 }
 
 void AudioRing::StartPump(AudioSource* source) {
@@ -45,7 +48,67 @@ void AudioRing::StartPump(AudioSource* source) {
   if (thread_.joinable()) return;
   quit_ = false;
   source_ = source;
+  // A suspension from a run before counts from now.
+  suspended_at_ = std::chrono::steady_clock::now();
+  suspended_taken_ = 0;
   thread_ = std::thread([this] { Pump(); });
+}
+
+void AudioRing::Suspend() {
+  {
+    std::lock_guard guard(lock_);
+    suspended_at_ = std::chrono::steady_clock::now();
+    suspended_taken_ = 0;
+    wants_sound_.store(false, std::memory_order_release);
+    layout_.pump_takes.store(1, std::memory_order_release);
+    nudged_ = true;
+  }
+  wake_.notify_all();
+}
+
+void AudioRing::Nudge() {
+  {
+    std::lock_guard guard(lock_);
+    nudged_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool AudioRing::Quiet(uint64_t frames) const {
+  const uint64_t end = sound_end_.load(std::memory_order_acquire);
+  const uint64_t written = written_.load(std::memory_order_acquire);
+  return written >= end && written - end >= frames;
+}
+
+bool AudioRing::TakeDueFrames() {
+  using std::chrono::nanoseconds;
+  const auto ns = static_cast<uint64_t>(
+      std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - suspended_at_)
+          .count());
+  constexpr uint64_t kSecond_ns = 1'000'000'000;
+  const uint64_t due = ns / kSecond_ns * rate_ + ns % kSecond_ns * rate_ / kSecond_ns;
+  if (due <= suspended_taken_) return false;
+  const uint64_t written = written_.load(std::memory_order_relaxed);
+  uint32_t taken = layout_.taken.load(std::memory_order_acquire);
+  const uint64_t from =
+      written - static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(written) - taken));
+  uint64_t count = std::min(due - suspended_taken_, written - from);
+  uint64_t silent = 0;
+  while (silent < count && samples_[(from + silent) % kCapacity] == 0.0f) ++silent;
+  if (silent < count) {
+    // A sound to be heard: the worklet is to play it, from its first sample.
+    layout_.pump_takes.store(0, std::memory_order_release);
+    wants_sound_.store(true, std::memory_order_release);
+    count = silent;
+  }
+  if (count == 0) return false;
+  // Fails when the worklet took frames meanwhile: it plays again.
+  if (!layout_.taken.compare_exchange_strong(taken, static_cast<uint32_t>(taken + count),
+                                             std::memory_order_acq_rel)) {
+    return false;
+  }
+  suspended_taken_ += count;
+  return layout_.pump_takes.load(std::memory_order_acquire) != 0;
 }
 
 void AudioRing::Stop() {
@@ -61,18 +124,28 @@ void AudioRing::Pump() {
   std::vector<float> block(kBlock);
   std::unique_lock guard(lock_);
   while (!quit_) {
-    uint64_t written = written_.load(std::memory_order_relaxed);
-    while (written - Taken() + kBlock <= kFill) {
-      source_->Render(block.data(), kBlock);
-      for (int i = 0; i < kBlock; ++i) samples_[(written + i) % kCapacity] = block[i];
-      written += kBlock;
-      written_.store(written, std::memory_order_release);
-      layout_.written.store(static_cast<uint32_t>(written), std::memory_order_release);
-    }
+    do {
+      uint64_t written = written_.load(std::memory_order_relaxed);
+      while (written - Taken() + kBlock <= kFill) {
+        source_->Render(block.data(), kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+          samples_[(written + i) % kCapacity] = block[i];
+          if (block[i] != 0.0f) sound_end_.store(written + i + 1, std::memory_order_release);
+        }
+        written += kBlock;
+        written_.store(written, std::memory_order_release);
+        layout_.written.store(static_cast<uint32_t>(written), std::memory_order_release);
+      }
+    } while (layout_.pump_takes.load(std::memory_order_acquire) != 0 && TakeDueFrames());
     // Half the fill: the worklet takes 128 frames at a time, and the other
     // half is there for a browser that asks for several blocks at once.
-    wake_.wait_for(guard, std::chrono::microseconds(kFill * 500'000ull / rate_),
-                   [&] { return quit_; });
+    // Suspended, the machine waits for a key: a fifth of a second (a key
+    // nudges the pump at once).
+    const bool taking = layout_.pump_takes.load(std::memory_order_acquire) != 0;
+    const auto wait = taking ? std::chrono::microseconds(kSuspendedWait_us)
+                             : std::chrono::microseconds(kFill * 500'000ull / rate_);
+    wake_.wait_for(guard, wait, [&] { return quit_ || nudged_; });
+    nudged_ = false;
   }
 }
 

@@ -7,7 +7,14 @@
 //
 //   AudioThreadSpeaker --Render--> pump thread --ring--> AudioWorklet --> speakers
 //   TimerThreadClock <-- FramesPlayed() (frames the worklet took) --'
+//
+// While the page has suspended its sound (the program waits for a key and
+// nothing sounds), the pump takes the frames itself at the steady clock's
+// pace, so the position, and with it the machine's time, goes on as if the
+// worklet played them. It takes only silence: at the first sample that is
+// not, it stops and asks for the sound back (WantsSound).
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -21,20 +28,24 @@ namespace lum {
 
 // What the worklet reads and writes, as 32-bit words from `this`:
 //   [0] frames written (pump), [1] frames taken (worklet), [2] capacity,
-//   [3] the address of the samples. The counts wrap at 2^32; the capacity
-//   is a power of two, so a count modulo the capacity is its place.
+//   [3] the address of the samples, [4] 1 while the pump takes the frames
+//   (the worklet sets it to 0 as it plays again). The counts wrap at 2^32;
+//   the capacity is a power of two, so a count modulo the capacity is its
+//   place. Both takers advance [1] by compare-and-swap only.
 struct RingLayout {
   std::atomic<uint32_t> written{0};
   std::atomic<uint32_t> taken{0};
   uint32_t capacity = 0;
   uint32_t samples_address = 0;
+  std::atomic<uint32_t> pump_takes{0};
 };
 
 class AudioRing : public AudioPosition {
  public:
   static constexpr uint32_t kCapacity = 8192;
-  static constexpr int kBlock = 256;       // frames rendered at a time
-  static constexpr uint32_t kFill = 2048;  // frames kept ahead of the worklet
+  static constexpr int kBlock = 256;                     // frames rendered at a time
+  static constexpr uint32_t kFill = 2048;                // frames kept ahead of the worklet
+  static constexpr int64_t kSuspendedWait_us = 200'000;  // the pump's sleep while suspended
 
   explicit AudioRing(uint32_t sample_rate);
   ~AudioRing() override;
@@ -53,6 +64,18 @@ class AudioRing : public AudioPosition {
   // Frames the worklet had taken when the run started.
   uint64_t run_base() const { return base_.load(std::memory_order_acquire); }
 
+  // --- the page's thread ---
+  // The page's sound is suspended: from now on the pump takes the frames,
+  // one per 1/rate s of the steady clock, until the worklet plays again.
+  void Suspend();
+  // Wakes the pump now (a key came: the machine's time is wanted).
+  void Nudge();
+  // The last `frames` frames made were silence.
+  bool Quiet(uint64_t frames) const;
+  // The pump met a sound while it took the frames: the page's sound is
+  // wanted back. Cleared by Suspend.
+  bool WantsSound() const { return wants_sound_.load(std::memory_order_acquire); }
+
   // AudioPosition: frames of this run the worklet has taken.
   uint32_t SampleRate() const override { return rate_; }
   uint64_t FramesPlayed() const override;
@@ -64,16 +87,25 @@ class AudioRing : public AudioPosition {
  private:
   void Pump();
   uint64_t Taken() const;  // since the page started
+  // While suspended: takes the frames due by the steady clock, as long as
+  // they are silence and the worklet has not taken over; true while more
+  // may be due than the ring held. lock_ held.
+  bool TakeDueFrames();
 
   RingLayout layout_;
   std::vector<float> samples_;
   const uint32_t rate_;
   std::atomic<uint64_t> written_{0};  // since the page started
   std::atomic<uint64_t> base_{0};
+  std::atomic<uint64_t> sound_end_{0};  // since the page started: after the last sample not 0
+  std::atomic<bool> wants_sound_{false};
+  std::chrono::steady_clock::time_point suspended_at_;  // under lock_
+  uint64_t suspended_taken_ = 0;                        // under lock_: frames taken since then
   AudioSource* source_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;
-  bool quit_ = false;  // under lock_
+  bool quit_ = false;    // under lock_
+  bool nudged_ = false;  // under lock_
   std::thread thread_;
 };
 

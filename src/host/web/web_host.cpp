@@ -31,6 +31,12 @@ void WebHost::KeyTyped(Key key) {
   if (!keyboard_.Push(key)) Beep();
 }
 
+bool WebHost::WaitsForUser() {
+  using A = MachineStatus::Activity;
+  const A activity = status().Read().activity;
+  return keyboard_.ScriptDone() && (activity == A::kKeyWait || activity == A::kQuestion);
+}
+
 void WebHost::Shutdown(int exit_code) {
   keyboard_.Shutdown(exit_code);
   clock_.Shutdown(exit_code);

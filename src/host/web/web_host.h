@@ -39,6 +39,8 @@ class WebHost : public Host {
   // Ends every wait of the program with HostShutdown{exit_code}.
   void Shutdown(int exit_code);
   uint32_t beeps() const { return beeps_.load(std::memory_order_relaxed); }
+  // The program waits for a key of the user (the script is played).
+  bool WaitsForUser();
 
  private:
   // The sound as the pump pulls it: first the ticks that are due, as an

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
 constexpr int kTaps = BandLimitedStep::kTaps;
-constexpr int kPhases = BandLimitedStep::kPhases;
+// (Named for the reader; clang sees only constant uses of it.)
+[[maybe_unused]] constexpr int kPhases = BandLimitedStep::kPhases;
 // Each edge is added in whole aligned blocks of 8 samples, so that the
 // next edge (a few samples on) reads back exactly what this one wrote.
 constexpr int kBlock = BandLimitedStep::kPadding;

@@ -70,7 +70,7 @@ void MeasureTable(const std::string& path, uint32_t rate) {
       wav.sample_rate, n);
   for (size_t i = 0; i < starts.size(); ++i) {
     const auto divisor = static_cast<uint16_t>(1'193'180 / kFrequencies[i]);
-    const size_t from = lum::SampleOfTick(starts[i], wav.sample_rate) + wav.sample_rate / 4;
+    const size_t from = lum::FirstFrameOfTick(starts[i], wav.sample_rate) + wav.sample_rate / 4;
     if (from + n > wav.samples.size()) break;
     if (!lum::Audible(divisor)) {
       float peak = 0;

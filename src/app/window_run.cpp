@@ -9,18 +9,14 @@
 #include "app/launch.h"
 #include "app/recordings.h"
 #include "app/snapshots.h"
-#include "program/run_machine.h"
-
-#ifdef LUMINOTA_WINDOW
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/lost_display.h"
 #include "host/sdl/sdl_host.h"
+#include "program/run_machine.h"
 #include "runtime/tone/device_speaker.h"
-#endif
 
+// Built into the window's module only (the program says so when it has none).
 namespace lum {
-
-#ifdef LUMINOTA_WINDOW
 
 namespace {
 
@@ -127,14 +123,5 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   }
   return exit_code;
 }
-
-#else
-
-int RunWindowed(const HostOptions&, KeyScript) {
-  std::fprintf(stderr, "luminota: built without the window: run with --headless\n");
-  return 2;
-}
-
-#endif
 
 }  // namespace lum

@@ -36,6 +36,17 @@ constexpr uint64_t FirstFrameAtClock(uint64_t clock, uint64_t rate) {
 constexpr uint64_t FirstFrameOfTick(uint64_t tick, uint64_t rate) {
   return FirstFrameAtClock(ClocksOfTick(tick), rate);
 }
+// Where input clock `clock` falls among the frames at `rate`: the frame, and
+// how far into it in units of 1 / kInputHz of a frame.
+struct FramePlace {
+  uint64_t frame = 0;
+  uint64_t remainder = 0;  // 0 .. kInputHz - 1
+};
+constexpr FramePlace PlaceOfClock(uint64_t clock, uint64_t rate) {
+  if (clock <= UINT64_MAX / rate) return {clock * rate / kInputHz, clock * rate % kInputHz};
+  const auto scaled = static_cast<unsigned __int128>(clock) * rate;
+  return {static_cast<uint64_t>(scaled / kInputHz), static_cast<uint64_t>(scaled % kInputHz)};
+}
 // The last tick begun by frame `frames` at `rate` (frames × clocks/frame).
 constexpr uint64_t TickAtFrame(uint64_t frames, uint64_t rate) {
   return MulDivFloor(frames, kInputHz, kClocksPerTick * rate);

@@ -67,7 +67,7 @@ TEST(IdleWait, PassesInOneStepWithEveryOutputAsTickByTick) {
     // The file ends at the sample of the end, the silence included.
     const size_t header = wav_float ? 56 : 44;
     const size_t bytes = wav_float ? 4 : 2;
-    EXPECT_EQ(fast.wav.size(), header + bytes * SampleOfTick(fast.end_tick, 48000));
+    EXPECT_EQ(fast.wav.size(), header + bytes * FirstFrameOfTick(fast.end_tick, 48000));
     EXPECT_EQ(fast.key_ticks, (std::vector<uint64_t>{117, 117 + SecondsToTicks(95.5)}));
   }
 }
@@ -75,8 +75,8 @@ TEST(IdleWait, PassesInOneStepWithEveryOutputAsTickByTick) {
 TEST(IdleWait, TheSilenceOfALongWaitIsAllZeroSamples) {
   const Outputs run = RunWaits(false, false);
   // From a second after the key (the tones last 5/18.2 s) until the last tone.
-  const uint64_t from = SampleOfTick(run.key_ticks[0] + SecondsToTicks(1), 48000);
-  const uint64_t to = SampleOfTick(run.key_ticks[1], 48000);
+  const uint64_t from = FirstFrameOfTick(run.key_ticks[0] + SecondsToTicks(1), 48000);
+  const uint64_t to = FirstFrameOfTick(run.key_ticks[1], 48000);
   ASSERT_GE(run.wav.size(), 44 + 2 * to);
   for (uint64_t n = from; n < to; ++n) {
     ASSERT_EQ(run.wav[44 + 2 * n], 0) << n;
@@ -94,13 +94,13 @@ TEST(IdleWait, ASilenceRenderedInOneBlockIsTheSamplesOneByOne) {
     blocks.Apply(e);
     one_by_one.Apply(e);
   }
-  const int total = static_cast<int>(SampleOfTick(2000, 48000));
+  const int total = static_cast<int>(FirstFrameOfTick(2000, 48000));
   std::vector<float> a(total), b(total);
   for (int at = 0; at < total; at += 4096) blocks.Render(a.data() + at, std::min(4096, total - at));
   for (int at = 0; at < total; ++at) one_by_one.Render(b.data() + at, 1);
   EXPECT_EQ(a, b);
-  EXPECT_NE(a[static_cast<size_t>(SampleOfTick(20, 48000))], 0.0f);  // the tone sounds
-  EXPECT_EQ(a[static_cast<size_t>(SampleOfTick(1900, 48000))], 0.0f);
+  EXPECT_NE(a[static_cast<size_t>(FirstFrameOfTick(20, 48000))], 0.0f);  // the tone sounds
+  EXPECT_EQ(a[static_cast<size_t>(FirstFrameOfTick(1900, 48000))], 0.0f);
 }
 
 }  // namespace

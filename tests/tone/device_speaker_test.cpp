@@ -114,7 +114,7 @@ TEST(DeviceSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   EXPECT_EQ(count_ticks, headless.count_ticks);
   ASSERT_FALSE(events.events.empty());
   EXPECT_EQ(events.events.back(), (SpeakerEvent{headless.end_tick, SpeakerEvent::kOff, 0}));
-  const uint64_t end_sample = SampleOfTick(events.end_tick, rate);
+  const uint64_t end_sample = FirstFrameOfTick(events.end_tick, rate);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   device.Stop();
 

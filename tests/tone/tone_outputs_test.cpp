@@ -89,7 +89,7 @@ TEST(ToneOutputs, TheWavEndsAtTheSampleOfTheEnding) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.wav.float_samples, wav_float);
     EXPECT_EQ(run.wav.sample_rate, 48000u);
-    ASSERT_EQ(run.wav.samples.size(), SampleOfTick(100, 48000));
+    ASSERT_EQ(run.wav.samples.size(), FirstFrameOfTick(100, 48000));
     // A 440 Hz square at the default volume sounds up to the end.
     double power = 0;
     const size_t from = run.wav.samples.size() - 1000, to = run.wav.samples.size() - 40;
@@ -105,7 +105,7 @@ TEST(ToneOutputs, AnUntrappedErrorEndsTheFilesToo) {
     s.tone.PlayTone(7, 1);  // error 5 at tick 33: the report and the ending
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.wav.samples.size(), SampleOfTick(33, 48000));
+  EXPECT_EQ(run.wav.samples.size(), FirstFrameOfTick(33, 48000));
   EXPECT_NE(run.log.find("1,33,7,1,error,,\n"), std::string::npos);
   EXPECT_EQ(run.midi.substr(run.midi.size() - 3), std::string("\xFF\x2F\x00", 3));
 }

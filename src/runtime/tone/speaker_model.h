@@ -25,11 +25,6 @@ constexpr double MeanLevel(uint16_t divisor) {
   return divisor % 2 ? 1.0 / divisor : 0.0;
 }
 
-// The first sample at or after the start of machine tick `tick`.
-inline uint64_t SampleOfTick(uint64_t tick, uint32_t sample_rate) {
-  return FirstFrameOfTick(tick, sample_rate);
-}
-
 struct LevelStep {
   uint64_t clock = 0;
   double level = 0;  // the level from `clock` on

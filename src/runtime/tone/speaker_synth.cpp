@@ -41,7 +41,7 @@ void SpeakerSynth::Render(float* out, int frames) {
 }
 
 uint64_t SpeakerSynth::SampleOfTick(uint64_t tick) const {
-  return lum::SampleOfTick(tick, sample_rate());
+  return lum::FirstFrameOfTick(tick, sample_rate());
 }
 
 }  // namespace lum

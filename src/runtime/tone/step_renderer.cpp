@@ -37,15 +37,7 @@ void StepRenderer::MakeRoom(size_t need) {
 }
 
 void StepRenderer::AddStep(uint64_t clock, double level) {
-  uint64_t sample, remainder;
-  if (clock <= UINT64_MAX / rate_) {  // the first 3,000 years at 192 kHz
-    sample = clock * rate_ / kInputHz;
-    remainder = clock * rate_ % kInputHz;
-  } else {
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
-    sample = static_cast<uint64_t>(scaled / kInputHz);
-    remainder = static_cast<uint64_t>(scaled % kInputHz);
-  }
+  const auto [sample, remainder] = PlaceOfClock(clock, rate_);
   const double fraction = static_cast<double>(remainder) / kInputHz;
   const double delta = level - level_;
   // The window is the kTaps samples before `end`. The new level holds from
@@ -121,14 +113,12 @@ void StepRenderer::RenderLevel(float* out, int frames, float gain) {
 }
 
 uint64_t StepRenderer::FinalSamplesBefore(uint64_t clock) const {
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(clock) * rate_;
-  const uint64_t sample = static_cast<uint64_t>(scaled / kInputHz);
+  const uint64_t sample = FrameAtClock(clock, rate_);
   return sample > kHalf ? sample - kHalf : 0;
 }
 
 uint64_t StepRenderer::ClockNeededFor(uint64_t n) const {
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(n + kHalf + 1) * kInputHz;
-  return static_cast<uint64_t>((scaled + rate_ - 1) / rate_);
+  return MulDivCeil(n + kHalf + 1, kInputHz, rate_);
 }
 
 }  // namespace lum

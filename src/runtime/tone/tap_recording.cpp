@@ -71,7 +71,7 @@ void TapRecording::Finish() {
   if (!ended_ || finished_) return;
   finished_ = true;
   StopThread();
-  const uint64_t end = SampleOfTick(end_tick_, rate_);
+  const uint64_t end = FirstFrameOfTick(end_tick_, rate_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (tap_.offered() < end && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -124,6 +124,22 @@ void BandLimitedStep::Add(double* out, double fraction, double delta) const {
             static_cast<float>(delta * w2 * w));
 }
 
+double BandLimitedStep::At(double x) const {
+  // As for an edge `fraction` after a sample, with x falling on tap m.
+  const double up = std::ceil(x + (kHalf - 1));
+  if (up < 0) return 0;
+  if (up >= kTaps) return 1;
+  const int m = static_cast<int>(up);
+  const double fraction = up - (kHalf - 1) - x;
+  const double u = (1 - fraction) * kPhases;
+  const int p = static_cast<int>(u);
+  const double w = u - p;
+  const size_t at = static_cast<size_t>(p) * kRow + kBlock + static_cast<size_t>(m);
+  const auto line = static_cast<size_t>(kLine);
+  return Ramp(x) + (cubics_[at] + w * (cubics_[at + line] +
+                                       w * (cubics_[at + 2 * line] + w * cubics_[at + 3 * line])));
+}
+
 const BandLimitedStep& BandLimitedStep::Get() {
   static const BandLimitedStep step;
   return step;

@@ -37,6 +37,10 @@ class BandLimitedStep {
   static constexpr int kPadding = 8;
   void Add(double* out, double fraction, double delta) const;
 
+  // The step as Add draws it, x samples after the edge (in double
+  // precision): 0 up to -kHalfWidth, 1 beyond kHalfWidth.
+  double At(double x) const;
+
   // The low-pass itself (the step's derivative, before the step is scaled
   // to end at exactly 1), for checks.
   static double Impulse(double x);

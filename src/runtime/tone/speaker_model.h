@@ -5,9 +5,9 @@
 // square's mean level instead of its edges, so it is silence, neither an
 // alias nor a step.
 #include <cstdint>
-#include <functional>
 
 #include "host/machine_time.h"
+#include "runtime/tone/level_sink.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/timer_channel.h"
 
@@ -25,15 +25,9 @@ constexpr double MeanLevel(uint16_t divisor) {
   return divisor % 2 ? 1.0 / divisor : 0.0;
 }
 
-struct LevelStep {
-  uint64_t clock = 0;
-  double level = 0;  // the level from `clock` on
-};
-
 class SpeakerModel {
  public:
-  using StepOut = std::function<void(const LevelStep&)>;
-  explicit SpeakerModel(StepOut out) : out_(std::move(out)) {}
+  explicit SpeakerModel(LevelSink& out) : out_(out) {}
 
   // Gives every level change before clock `until`, with no event between.
   void Advance(uint64_t until);
@@ -46,10 +40,14 @@ class SpeakerModel {
  private:
   double LevelNow() const;
   void SetLevel(uint64_t c);
+  // A square that runs on, given whole up to `until`: true if it is one.
+  bool GiveSquare(uint64_t until);
 
-  StepOut out_;
+  LevelSink& out_;
   TimerChannel channel_;
   bool on_ = false;
+  bool square_ = false;        // a square given whole is running
+  uint64_t steady_since_ = 0;  // the last event or change of count
   double level_ = 0;
   uint64_t clock_ = 0;  // everything before it is given
 };

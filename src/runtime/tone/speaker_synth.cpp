@@ -4,10 +4,8 @@
 
 namespace lum {
 
-SpeakerSynth::SpeakerSynth(uint32_t sample_rate, float volume)
-    : renderer_(sample_rate),
-      model_([this](const LevelStep& s) { renderer_.AddStep(s.clock, s.level); }),
-      volume_(volume) {}
+SpeakerSynth::SpeakerSynth(uint32_t sample_rate, float volume, bool whole_squares)
+    : renderer_(sample_rate, whole_squares), model_(renderer_), volume_(volume) {}
 
 void SpeakerSynth::Apply(const SpeakerEvent& event) {
   uint64_t c = event.tick * kClocksPerTick;

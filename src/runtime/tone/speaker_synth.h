@@ -13,7 +13,8 @@ namespace lum {
 
 class SpeakerSynth {
  public:
-  SpeakerSynth(uint32_t sample_rate, float volume);
+  // whole_squares false draws every edge of every tone (for comparison).
+  SpeakerSynth(uint32_t sample_rate, float volume, bool whole_squares = true);
 
   // Events in their order.
   void Apply(const SpeakerEvent& event);

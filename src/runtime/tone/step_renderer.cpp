@@ -2,15 +2,24 @@
 
 #include <algorithm>
 
+#include "host/machine_time.h"
 #include "runtime/tone/band_limited_step.h"
-#include "runtime/tone/speaker_model.h"
+#include "runtime/tone/square_series.h"
 
 namespace lum {
 namespace {
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
 constexpr int kTaps = BandLimitedStep::kTaps;
 constexpr size_t kPad = BandLimitedStep::kPadding;
+// Edges of a square within this many samples of its start or its end are
+// drawn: every sample whose window reaches past the square sees all the
+// edges in its own window drawn.
+constexpr uint64_t kDrawnReach = 2 * kHalf + 4;
+// The series made are kept for squares of the same divisor to come.
+constexpr size_t kSeriesKept = 64;
 }  // namespace
+
+StepRenderer::~StepRenderer() = default;
 
 // The buffer: kPad zeros, the samples from next_ on at head_, kPad zeros.
 inline double* StepRenderer::Window(uint64_t end) {
@@ -94,9 +103,19 @@ void StepRenderer::RenderPiece(float* out, int frames, float gain) {
     out[i] = static_cast<float>(gain * (level[i] + pending[i]));
     pending[i] = 0;
   }
+  // What the drawn edges give there is not all of it: the square's own.
+  for (const Square& s : squares_) {
+    const uint64_t from = std::max(s.from, next_), to = std::min(s.to, end);
+    if (from < to)
+      s.series->Render(s.rising, from, static_cast<int>(to - from), gain, out + (from - next_),
+                       *s.last);
+  }
   next_ = end;
   head_ += static_cast<size_t>(frames);
   if (head_ >= used_) head_ = used_ = 0;
+  while (!squares_.empty() && !squares_.front().open && squares_.front().to <= next_) {
+    squares_.pop_front();
+  }
 }
 
 void StepRenderer::RenderLevel(float* out, int frames, float gain) {
@@ -110,6 +129,85 @@ void StepRenderer::RenderLevel(float* out, int frames, float gain) {
   std::fill(out + 1, out + frames, static_cast<float>(gain * level_));
   next_ += static_cast<uint64_t>(frames - 1);
   filled_ = std::max(filled_, next_);
+}
+
+uint64_t StepRenderer::steady_from() const {
+  return !squares_.empty() && squares_.back().open ? UINT64_MAX : steady_from_;
+}
+
+bool StepRenderer::TakesSquare(uint16_t divisor) const {
+  return whole_squares_ && SquareSeries::Suits(divisor, rate_);
+}
+
+std::shared_ptr<const SquareSeries> StepRenderer::SeriesFor(const SquareStart& square) {
+  for (const auto& s : made_) {
+    if (s->divisor() == square.divisor && s->high() == square.high && s->low() == square.low)
+      return s;
+  }
+  if (made_.size() == kSeriesKept) made_.erase(made_.begin());
+  made_.push_back(std::make_shared<const SquareSeries>(BandLimitedStep::Get(), square.divisor,
+                                                       rate_, square.high, square.low));
+  return made_.back();
+}
+
+void StepRenderer::BeginSquare(const SquareStart& square) {
+  Square s;
+  s.series = SeriesFor(square);
+  s.rising = square.rising;
+  s.next_edge = EdgeFrom(s, square.start + 1);
+  const uint64_t start = FrameAtClock(square.start, rate_);
+  s.drawn_through = start + kDrawnReach;
+  // Samples whose window holds the step at the start (if any) are drawn.
+  s.from = start + kHalf + 1;
+  s.to = UINT64_MAX;
+  squares_.push_back(std::move(s));
+}
+
+uint64_t StepRenderer::EdgeFrom(const Square& s, uint64_t c) const {
+  const uint64_t divisor = s.series->divisor(), high = (divisor + 1) / 2;
+  const uint64_t into =
+      c >= s.rising ? (c - s.rising) % divisor : (divisor - (s.rising - c) % divisor) % divisor;
+  if (into == 0 || into == high) return c;
+  return c + (into < high ? high : divisor) - into;
+}
+
+bool StepRenderer::Rises(const Square& s, uint64_t edge) const {
+  const uint64_t divisor = s.series->divisor();
+  return (edge >= s.rising ? edge - s.rising : s.rising - edge) % divisor == 0;
+}
+
+void StepRenderer::DrawEdge(Square& s) {
+  const bool rises = Rises(s, s.next_edge);
+  AddStep(s.next_edge, rises ? s.series->high() : s.series->low());
+  const uint64_t divisor = s.series->divisor(), high = (divisor + 1) / 2;
+  s.next_edge += rises ? high : divisor - high;
+}
+
+void StepRenderer::SquareThrough(uint64_t until) {
+  Square& s = squares_.back();
+  while (s.next_edge < until) {
+    if (FrameAtClock(s.next_edge, rate_) > s.drawn_through) {
+      // The middle: its samples come from the series.
+      s.passed_from = std::min(s.passed_from, s.next_edge);
+      s.next_edge = EdgeFrom(s, until);
+      break;
+    }
+    DrawEdge(s);
+  }
+}
+
+void StepRenderer::EndSquare(uint64_t clock) {
+  Square& s = squares_.back();
+  s.open = false;
+  const uint64_t end = FrameAtClock(clock, rate_);
+  s.to = std::max(s.from, end > kHalf ? end - kHalf + 1 : 0);
+  // Edges near the end are drawn; those passed over are the series'.
+  const uint64_t near = end > kDrawnReach ? MulDivCeil(end - kDrawnReach, kInputHz, rate_) : 0;
+  if (s.passed_from != UINT64_MAX) {
+    s.next_edge = EdgeFrom(s, std::max(near, s.passed_from));
+    level_ = Rises(s, s.next_edge) ? s.series->low() : s.series->high();
+  }
+  while (s.next_edge < clock) DrawEdge(s);
 }
 
 uint64_t StepRenderer::FinalSamplesBefore(uint64_t clock) const {

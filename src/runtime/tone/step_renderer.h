@@ -9,20 +9,40 @@
 // from that plain jump (in its window) is added into a buffer of the
 // samples to come. A sample is then its level plus what the buffer holds
 // for it.
+//
+// A steady square too short for that to be cheap (SquareSeries::Suits) is
+// taken whole: only its edges near its start and its end are drawn, enough
+// for every sample whose window reaches past the square; the samples in
+// between come from its series.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
+
+#include "runtime/tone/level_sink.h"
+#include "runtime/tone/square_series.h"
 
 namespace lum {
 
 class BandLimitedStep;
 
-class StepRenderer {
+class StepRenderer : public LevelSink {
  public:
-  explicit StepRenderer(uint32_t sample_rate) : rate_(sample_rate) {}
+  explicit StepRenderer(uint32_t sample_rate, bool whole_squares = true)
+      : rate_(sample_rate), whole_squares_(whole_squares) {}
+  ~StepRenderer();
+  StepRenderer(const StepRenderer&) = delete;
+  StepRenderer& operator=(const StepRenderer&) = delete;
 
   // Steps come in clock order.
   void AddStep(uint64_t clock, double level);
+
+  void Step(uint64_t clock, double level) override { AddStep(clock, level); }
+  bool TakesSquare(uint16_t divisor) const override;
+  void BeginSquare(const SquareStart& square) override;
+  void SquareThrough(uint64_t until) override;
+  void EndSquare(uint64_t clock) override;
   // The next `frames` samples, times `gain`.
   void Render(float* out, int frames, float gain);
   // The same when no step given reaches them: the one level they all hold.
@@ -35,7 +55,7 @@ class StepRenderer {
   uint64_t ClockNeededFor(uint64_t n) const;
 
   // No step given reaches this sample or later.
-  uint64_t steady_from() const { return steady_from_; }
+  uint64_t steady_from() const;
   uint64_t next_sample() const { return next_; }
   uint32_t sample_rate() const { return rate_; }
 
@@ -45,6 +65,22 @@ class StepRenderer {
   void MakeRoom(size_t need);
   void FillLevel(uint64_t end);
   void RenderPiece(float* out, int frames, float gain);
+
+  struct Square {
+    std::shared_ptr<const SquareSeries> series;
+    std::unique_ptr<SquareSeries::Block> last = std::make_unique<SquareSeries::Block>();
+    uint64_t rising = 0;
+    uint64_t next_edge = 0;             // the first edge not yet drawn or passed over
+    uint64_t drawn_through = 0;         // edges in samples up to this one are drawn
+    uint64_t passed_from = UINT64_MAX;  // the first edge passed over
+    uint64_t from = 0, to = 0;          // the samples rendered from the series
+    bool open = true;
+  };
+  // The first of the square's edges at or after clock `c`.
+  uint64_t EdgeFrom(const Square& s, uint64_t c) const;
+  bool Rises(const Square& s, uint64_t edge) const;
+  void DrawEdge(Square& s);
+  std::shared_ptr<const SquareSeries> SeriesFor(const SquareStart& square);
 
   uint32_t rate_;
   const BandLimitedStep* step_ = nullptr;  // the table, once a step has come
@@ -56,6 +92,9 @@ class StepRenderer {
   double level_ = 0;     // of the last step
   uint64_t next_ = 0;
   uint64_t steady_from_ = 0;
+  bool whole_squares_;
+  std::deque<Square> squares_;                             // in clock order, only the last open
+  std::vector<std::shared_ptr<const SquareSeries>> made_;  // the last series made
 };
 
 }  // namespace lum

@@ -23,8 +23,9 @@ Rgb TileColour(const Frame& frame, const TileArea& t) {
   return {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n)};
 }
 
-MelodyRecording::MelodyRecording(const std::string& path, const FrameSource& screen)
-    : path_(path), screen_(screen) {
+MelodyRecording::MelodyRecording(const std::string& path, const FrameSource& screen,
+                                 RunFailure* failure)
+    : path_(path), screen_(screen), failure_(failure) {
   // The place is tried at once, as every output is, before the run starts.
   AtomicFile probe{std::filesystem::path(path)};
   if (!probe.status().ok()) {
@@ -104,11 +105,16 @@ void MelodyRecording::OnEnd() {
   std::lock_guard guard(lock_);
   if (drawn_) return;
   drawn_ = true;
+  if (failure_ && failure_->failed()) return;  // the file stays as it was
   try {
     WritePianoRoll(melody_, path_);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "luminota: the piano roll %s was not written: %s\n", path_.c_str(),
-                 e.what());
+    if (failure_) {
+      failure_->Report(path_ + ": " + e.what());
+    } else {
+      std::fprintf(stderr, "luminota: the piano roll %s was not written: %s\n", path_.c_str(),
+                   e.what());
+    }
   }
 }
 

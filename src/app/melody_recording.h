@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/melody.h"
+#include "host/run_failure.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/tone_call.h"
 
@@ -16,8 +17,11 @@ namespace lum {
 
 class MelodyRecording : public SpeakerSink, public ToneCallObserver, public WalkObserver {
  public:
-  // Checks that the file can be written; throws std::runtime_error.
-  MelodyRecording(const std::string& path, const FrameSource& screen);
+  // Checks that the file can be written; throws std::runtime_error. A
+  // failure to write it at the end goes to `failure` (exit 2); when the run
+  // has failed before, the file is not written.
+  MelodyRecording(const std::string& path, const FrameSource& screen,
+                  RunFailure* failure = nullptr);
 
   // The speaker (under the tick lock).
   void OnSpeaker(const SpeakerEvent& event) override;
@@ -40,6 +44,7 @@ class MelodyRecording : public SpeakerSink, public ToneCallObserver, public Walk
 
   std::string path_;
   const FrameSource& screen_;
+  RunFailure* failure_;
   std::mutex lock_;
   Melody melody_;                 // under lock_
   std::deque<Queued> queued_;     // calls whose note has not begun

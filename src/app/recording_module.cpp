@@ -35,7 +35,7 @@ lum::Recordings* luminota_recordings_attach(const lum::HostOptions& options, int
     services.tone.AddSpeakerSink(&*r->video);
   }
   if (!options.piano_roll_file.empty()) {
-    r->melody.emplace(options.piano_roll_file, services.display);
+    r->melody.emplace(options.piano_roll_file, services.display, &services.host.failure());
     services.tone.AddSpeakerSink(&*r->melody);
     services.tone.AddCallObserver(&*r->melody);
     services.walk_observer = &*r->melody;

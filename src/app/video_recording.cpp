@@ -74,6 +74,13 @@ void VideoRecording::PicturesBefore(uint64_t clock) {
 
 void VideoRecording::OnTick(uint64_t tick) {
   if (ended_) return;
+  // A file that stopped taking bytes stops the run at its next wait, as
+  // every output does.
+  if (failure_ && !failure_->failed()) {
+    if (const std::string failure = recorder_->failure(); !failure.empty()) {
+      failure_->Report(failure);
+    }
+  }
   synth_.KnowThrough(tick);
   Samples(synth_.FinalFrames());
   PicturesBefore(ClocksOfTick(tick));
@@ -95,10 +102,16 @@ void VideoRecording::OnEnd(uint64_t tick) {
 void VideoRecording::Finish() {
   if (finished_) return;
   finished_ = true;
+  // A run that failed (here or at another output) leaves the target as it
+  // was: the recorder let go unfinished makes no file.
+  if (failure_ && failure_->failed()) {
+    recorder_.reset();
+    return;
+  }
   const std::string failure = recorder_->Finish();
   if (failure.empty()) return;
   if (failure_) {
-    failure_->Report(path_ + ": " + failure);
+    failure_->Report(failure);  // it names the file
   } else {
     std::fprintf(stderr, "luminota: the video %s was not written: %s\n", path_.c_str(),
                  failure.c_str());

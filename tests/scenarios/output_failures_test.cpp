@@ -34,10 +34,20 @@ const char kKeys[] = "13\nkk0\nA\nS\nL\nR\nR\nS\nkk{wait 1}/xxx";
 struct Output {
   const char* option;
   const char* name;  // a file, or the snapshots' folder
+  // The recordings say more: what could not be made, and at which step.
+  const char* what = "";
+  const char* opening = "";
+  const char* writing = "";
 };
-const Output kOutputs[] = {{"--wav", "out.wav"},        {"--midi", "out.mid"},
-                           {"--tone-log", "tones.csv"}, {"--transcript", "t.txt"},
-                           {"--stdout", "stdout.txt"},  {"--snapshot-dir", "shots"}};
+const Output kOutputs[] = {
+    {"--wav", "out.wav"},
+    {"--midi", "out.mid"},
+    {"--tone-log", "tones.csv"},
+    {"--transcript", "t.txt"},
+    {"--stdout", "stdout.txt"},
+    {"--snapshot-dir", "shots"},
+    {"--video", "out.mkv", "cannot write the video ", "creating: ", "writing: "},
+    {"--piano-roll", "roll.png", "cannot write the piano roll ", "creating: ", "writing: "}};
 
 bool IsFolder(const Output& o) {
   return std::string(o.option) == "--snapshot-dir";
@@ -64,6 +74,12 @@ std::vector<std::string> Arguments(const fs::path& dir, const Output& odd, const
 
 bool IsStdout(const Output& o) {
   return std::string(o.option) == "--stdout";
+}
+
+// Written only after the program's report: the redirected output (which
+// takes the report itself) and the piano roll (drawn at the end).
+bool WrittenAfterTheReport(const Output& o) {
+  return IsStdout(o) || std::string(o.option) == "--piano-roll";
 }
 
 // Every file as it was; a snapshot is a whole file from the moment it is
@@ -122,8 +138,9 @@ TEST(OutputFailures, AnOutputThatCannotBeOpenedEndsTheRunBeforeTheProgramStarts)
       const fs::path bad = IsFolder(odd) ? dir / "plain" / "shots" : dir / "missing" / odd.name;
       const auto r = test::RunLuminota(Arguments(dir.path(), odd, bad), dir.path());
       EXPECT_EQ(r.exit_code, 2) << odd.option;
-      EXPECT_EQ(r.stderr_text, "luminota: " + bad.string() + ": " +
-                                   ErrorText(IsFolder(odd) ? ENOTDIR : ENOENT) + "\n");
+      EXPECT_EQ(r.stderr_text, "luminota: " + std::string(odd.what) + bad.string() + ": " +
+                                   odd.opening + ErrorText(IsFolder(odd) ? ENOTDIR : ENOENT) +
+                                   "\n");
       EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON")) << "the program started: " << odd.option;
       if (others_exist) {
         if (!IsFolder(odd)) PutOld(dir / odd.name, odd);  // not given to this run
@@ -148,14 +165,14 @@ TEST(OutputFailures, AFullDiskUnderAnyOutputEndsTheRunAndLeavesEveryFileAsItWas)
     const auto r = test::RunLuminota(Arguments(dir.path(), odd, full), dir.path());
     EXPECT_EQ(r.exit_code, 2) << odd.option;
     const std::string line =
-        "luminota: " + OldFile(full, odd).string() + ": " + ErrorText(ENOSPC) + "\n";
+        "luminota: " + OldFile(full, odd).string() + ": " + odd.writing + ErrorText(ENOSPC) + "\n";
     // The program stops at its next wait, before its report; only the
-    // redirected output fails with the report itself, which stderr echoes.
+    // outputs written after the report fail after it (stderr echoes it).
     const std::string echo = "luminota: STOP nel riga 8888";
     ASSERT_GE(r.stderr_text.size(), line.size()) << r.stderr_text;
     EXPECT_EQ(r.stderr_text.substr(r.stderr_text.size() - line.size()), line);
-    EXPECT_EQ(r.stderr_text.size() == line.size(), !IsStdout(odd)) << r.stderr_text;
-    if (IsStdout(odd)) {
+    EXPECT_EQ(r.stderr_text.size() == line.size(), !WrittenAfterTheReport(odd)) << r.stderr_text;
+    if (WrittenAfterTheReport(odd)) {
       EXPECT_EQ(r.stderr_text.rfind(echo, 0), 0u) << r.stderr_text;
     }
     EXPECT_EQ(ReadFile(OldFile(full, odd)), std::string("old ") + odd.name);

@@ -77,6 +77,11 @@ void VideoRecorder::Run() {
   }
 }
 
+std::string VideoRecorder::failure() const {
+  std::lock_guard guard(lock_);
+  return failure_;
+}
+
 std::string VideoRecorder::Finish() {
   if (finished_) {
     std::lock_guard guard(lock_);

@@ -29,6 +29,8 @@ class VideoRecorder {
   // Waits for the encoder to take everything, ends the file; the first
   // failure of the whole recording, or empty.
   std::string Finish();
+  // The first failure so far, from any thread (empty: none yet).
+  std::string failure() const;
 
  private:
   struct Repeat {};
@@ -37,7 +39,7 @@ class VideoRecorder {
   void Run();
 
   VideoEncoder encoder_;
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Item> queue_;  // under lock_
   bool closing_ = false;    // under lock_

@@ -78,9 +78,12 @@ void ToneService::CutOff() {
     speaker_.OnEnd(clock_.Now());
     std::swap(ended, speaker_);
   }
-  ended.Finish();
-  for (auto* o : observers_) o->OnEnd();
+  // The calls' observers first, the last attached first: the piano roll
+  // (attached after the files) is only now written, whole, and when that
+  // fails the outputs still to finish are left as they were.
+  for (auto o = observers_.rbegin(); o != observers_.rend(); ++o) (*o)->OnEnd();
   observers_.clear();
+  ended.Finish();
 }
 
 ToneService::State ToneService::state() {

@@ -2,6 +2,12 @@
 // of each picture alone, a corrupt picture reported while the others go
 // on, and the progress bar on a terminal alone.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "image/png_encoder.h"
 #include "support/test_support.h"
@@ -86,6 +92,50 @@ TEST(Render, TheProgressBarShowsOnATerminalAlone) {
   EXPECT_EQ(piped.exit_code, 0) << piped.stderr_text;
   EXPECT_EQ(piped.stderr_text.find("pictures,"), std::string::npos) << piped.stderr_text;
   EXPECT_EQ(piped.stderr_text.find("] "), std::string::npos) << piped.stderr_text;
+}
+
+TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
+  test::TempDir dir;
+  fs::create_directories(dir / "pictures");
+  for (int i = 0; i < 4; ++i) WriteBands(dir / "pictures" / ("p" + std::to_string(i) + ".png"), i);
+  const fs::path summary = dir / "summary.txt";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    if (!freopen(summary.c_str(), "wb", stdout) || !freopen("/dev/null", "wb", stderr)) _exit(121);
+    // One at a time, each with a full-size video: a walk takes a while.
+    execl(LUMINOTA_RENDER_BINARY, LUMINOTA_RENDER_BINARY, "pictures", "--out", "out", "--jobs", "1",
+          "--fit", "stretch", "--video", "mp4", static_cast<char*>(nullptr));
+    _exit(124);
+  }
+  // The first walk has begun: its child's log is there.
+  for (int i = 0; i < 1000 && !fs::exists(dir / "out" / "p0" / "run.log"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  const std::string table = test::ReadFile(summary);
+  // The first walk ended (stopped, or just done) with its files whole; the
+  // rest never began.
+  EXPECT_NE(table.find("4 pictures: "), std::string::npos) << table;
+  EXPECT_NE(table.find(" 0 failed, "), std::string::npos) << table;
+  EXPECT_NE(table.find(" stopped, in "), std::string::npos) << table;
+  for (int i = 1; i < 4; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    const size_t row = table.find(name + ".png ");
+    ASSERT_NE(row, std::string::npos) << table;
+    const std::string line = table.substr(row, table.find('\n', row) - row);
+    EXPECT_NE(line.find(" stopped "), std::string::npos) << line;
+    EXPECT_NE(line.find("not begun"), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(dir / "out" / name / "run.log")) << name;
+  }
+  const fs::path wav = dir / "out" / "p0" / "p0.wav";
+  ASSERT_TRUE(fs::exists(wav));
+  EXPECT_EQ(test::ReadFile(wav).substr(0, 4), "RIFF");
 }
 
 TEST(Render, NoPicturesIsABadCommandLine) {

@@ -34,23 +34,25 @@ void PrintSummary(const std::vector<Job>& jobs, const std::vector<JobResult>& re
                   double wall_s) {
   size_t width = 7;
   for (const auto& j : jobs) width = std::max(width, j.picture.filename().string().size());
-  std::printf("%-*s  %-6s  %9s  %8s  %s\n", static_cast<int>(width), "picture", "result", "sound",
+  std::printf("%-*s  %-7s  %9s  %8s  %s\n", static_cast<int>(width), "picture", "result", "sound",
               "wall", "results");
-  size_t failed = 0;
+  size_t failed = 0, stopped = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const JobResult& r = results[i];
     const std::string name = jobs[i].picture.filename().string();
     if (r.ok) {
-      std::printf("%-*s  %-6s  %8.1fs  %7.2fs  %s/\n", static_cast<int>(width), name.c_str(), "ok",
+      std::printf("%-*s  %-7s  %8.1fs  %7.2fs  %s/\n", static_cast<int>(width), name.c_str(), "ok",
                   r.sound_s, r.wall_s, jobs[i].folder.string().c_str());
     } else {
-      ++failed;
-      std::printf("%-*s  %-6s  %9s  %7.2fs  %s\n", static_cast<int>(width), name.c_str(), "FAILED",
-                  "-", r.wall_s, r.message.c_str());
+      ++(r.stopped ? stopped : failed);
+      std::printf("%-*s  %-7s  %9s  %7.2fs  %s\n", static_cast<int>(width), name.c_str(),
+                  r.stopped ? "stopped" : "FAILED", "-", r.wall_s, r.message.c_str());
     }
   }
-  std::printf("%zu pictures: %zu rendered, %zu failed, in %.1f s\n", jobs.size(),
-              jobs.size() - failed, failed, wall_s);
+  std::printf("%zu pictures: %zu rendered, %zu failed", jobs.size(), jobs.size() - failed - stopped,
+              failed);
+  if (stopped > 0) std::printf(", %zu stopped", stopped);
+  std::printf(", in %.1f s\n", wall_s);
 }
 
 int Render(const RenderOptions& o, const char* argv0) {
@@ -66,6 +68,8 @@ int Render(const RenderOptions& o, const char* argv0) {
   const std::string keys = AnswerKeys(o.answers);
   const std::vector<Job> jobs = PlanJobs(pictures, o.out_dir);
   std::vector<JobResult> results(jobs.size());
+  Children children;
+  CatchStopSignals();
   const auto start = std::chrono::steady_clock::now();
   const auto seconds = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -76,7 +80,7 @@ int Render(const RenderOptions& o, const char* argv0) {
   for (int w = 0; w < o.jobs && static_cast<size_t>(w) < jobs.size(); ++w) {
     workers.emplace_back([&] {
       for (size_t i; (i = next++) < jobs.size();) {
-        results[i] = RenderPicture(jobs[i], o, luminota, keys);
+        results[i] = RenderPicture(jobs[i], o, luminota, keys, children);
         std::lock_guard guard(pool.lock);
         ++pool.done;
         pool.sound_s += results[i].sound_s;
@@ -87,7 +91,13 @@ int Render(const RenderOptions& o, const char* argv0) {
   const bool bar = !o.quiet && isatty(STDERR_FILENO);
   {
     std::unique_lock guard(pool.lock);
+    int passed_on = 0;
     while (pool.done < jobs.size()) {
+      // A stop sent to this program alone goes on to the walks under way.
+      if (const int s = StopSignal(); s != 0 && s != passed_on) {
+        children.Signal(s);
+        passed_on = s;
+      }
       if (bar) {
         std::fprintf(stderr, "\r%s\033[K",
                      ProgressBarText(pool.done, jobs.size(), seconds(), pool.sound_s).c_str());
@@ -100,12 +110,13 @@ int Render(const RenderOptions& o, const char* argv0) {
   if (bar) std::fputs("\r\033[K", stderr);
   size_t failed = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
-    if (results[i].ok) continue;
+    if (results[i].ok || results[i].stopped) continue;
     ++failed;
     std::fprintf(stderr, "luminota-render: %s: %s\n", jobs[i].picture.string().c_str(),
                  results[i].message.c_str());
   }
   PrintSummary(jobs, results, seconds());
+  if (const int s = StopSignal(); s != 0) return 128 + s;
   return failed == 0 ? 0 : 1;
 }
 

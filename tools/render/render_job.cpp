@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,9 +46,15 @@ std::string LastLine(const fs::path& log) {
   return last;
 }
 
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void OnStopSignal(int signal_number) {
+  stop_signal = signal_number;
+}
+
 // Runs argv with stdin empty and stdout and stderr into `log`; its exit
 // code (128 + signal), or -1 when it could not be started.
-int RunChild(const std::vector<std::string>& argv, const fs::path& log) {
+int RunChild(const std::vector<std::string>& argv, const fs::path& log, Children& children) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -62,10 +69,17 @@ int RunChild(const std::vector<std::string>& argv, const fs::path& log) {
   const int spawned = posix_spawn(&pid, copy[0].c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
+  children.Add(pid);
+  // A stop that came while it was being started has not reached it.
+  if (const int s = StopSignal(); s != 0) kill(pid, s);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      children.Remove(pid);
+      return -1;
+    }
   }
+  children.Remove(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -98,6 +112,32 @@ void KeepLastSnapshot(const fs::path& shots, const fs::path& target) {
 
 }  // namespace
 
+void Children::Add(pid_t pid) {
+  std::lock_guard guard(lock_);
+  running_.insert(pid);
+}
+
+void Children::Remove(pid_t pid) {
+  std::lock_guard guard(lock_);
+  running_.erase(pid);
+}
+
+void Children::Signal(int signal_number) {
+  std::lock_guard guard(lock_);
+  for (const pid_t pid : running_) kill(pid, signal_number);
+}
+
+int StopSignal() {
+  return stop_signal;
+}
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
 fs::path LuminotaBeside(const char* argv0) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -118,9 +158,14 @@ std::vector<Job> PlanJobs(const std::vector<fs::path>& pictures, const fs::path&
 }
 
 JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& luminota,
-                        const std::string& keys) {
+                        const std::string& keys, Children& children) {
   const auto start = std::chrono::steady_clock::now();
   JobResult result;
+  if (StopSignal() != 0) {
+    result.stopped = true;
+    result.message = "not begun";
+    return result;
+  }
   try {
     const fs::path drive = job.folder / "drive";
     fs::create_directories(drive);
@@ -158,8 +203,13 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
       if (!o.video_fps.empty()) argv.insert(argv.end(), {"--video-fps", o.video_fps});
     }
     const fs::path log = job.folder / "run.log";
-    const int code = RunChild(argv, log);
+    const int code = RunChild(argv, log, children);
     if (code < 0) throw std::runtime_error("cannot start " + luminota.string());
+    // Its files are whole, but the walk was cut short.
+    if (StopSignal() != 0) {
+      result.stopped = true;
+      throw std::runtime_error("stopped before its end");
+    }
     if (code != 0) {
       const std::string last = LastLine(log);
       throw std::runtime_error("luminota ended with " + std::to_string(code) +

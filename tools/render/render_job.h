@@ -4,7 +4,11 @@
 // child process (headless, quiet) that writes every output. A child
 // process is a machine wholly apart, so a result is the very file a
 // single run of the same picture writes.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "render/render_options.h"
@@ -13,8 +17,9 @@ namespace lum::render {
 
 struct JobResult {
   bool ok = false;
-  std::string message;  // why it failed, one line
-  double sound_s = 0;   // machine time of the walk, from the WAV
+  bool stopped = false;  // a stop signal came while it ran, or before it began
+  std::string message;   // why it failed, one line
+  double sound_s = 0;    // machine time of the walk, from the WAV
   double wall_s = 0;
 };
 
@@ -24,9 +29,29 @@ struct Job {
   std::filesystem::path folder;  // out/NAME
 };
 
-// Renders one picture; never throws.
+// The luminota children running, so that a stop signal reaches each of
+// them (a terminal's Ctrl+C reaches them of itself).
+class Children {
+ public:
+  void Add(pid_t pid);
+  void Remove(pid_t pid);
+  void Signal(int signal_number);
+
+ private:
+  std::mutex lock_;
+  std::set<pid_t> running_;
+};
+
+// A stop signal that has come (0: none); set by the handler alone.
+int StopSignal();
+// Catches SIGINT, SIGTERM and SIGHUP into StopSignal().
+void CatchStopSignals();
+
+// Renders one picture; never throws. A picture whose walk a stop signal
+// cut short, or which had not begun, is `stopped`.
 JobResult RenderPicture(const Job& job, const RenderOptions& options,
-                        const std::filesystem::path& luminota, const std::string& keys);
+                        const std::filesystem::path& luminota, const std::string& keys,
+                        Children& children);
 
 // The luminota binary beside this program.
 std::filesystem::path LuminotaBeside(const char* argv0);

@@ -86,7 +86,9 @@ std::string UsageText() {
          "\n"
          "Folders give their .png, .jpg, .jpeg, .gif, .webp and .bmp files. The exit\n"
          "code is 0 when every picture was rendered, 1 when any failed, 2 for a bad\n"
-         "option.\n";
+         "option. Ctrl+C (or SIGTERM, SIGHUP) stops the walks under way, each with\n"
+         "its files finished, starts no more, prints the summary and exits with\n"
+         "128 + the signal's number.\n";
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {

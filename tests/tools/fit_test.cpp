@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "image/area_sampler.h"
 #include "image/colour_space.h"
 #include "tools/image_tool_support.h"
 
@@ -117,6 +120,49 @@ TEST(Fit, FromSrgbIsFromItsLinearCopy) {
       ASSERT_EQ(direct.pixels[i].r, copied.pixels[i].r) << i;
       ASSERT_EQ(direct.pixels[i].g, copied.pixels[i].g) << i;
       ASSERT_EQ(direct.pixels[i].b, copied.pixels[i].b) << i;
+    }
+  }
+}
+
+// The mean of a rectangle with fractional edges, pixel by pixel: each
+// pixel weighed by the part of it inside.
+Linear Integrated(const LinearImage& img, double x0, double y0, double x1, double y1) {
+  double r = 0, g = 0, b = 0;
+  for (int y = 0; y < img.height_px; ++y) {
+    const double h = std::max(0.0, std::min(y1, y + 1.0) - std::max(y0, double(y)));
+    for (int x = 0; x < img.width_px; ++x) {
+      const double w = std::max(0.0, std::min(x1, x + 1.0) - std::max(x0, double(x)));
+      r += w * h * img.at(x, y).r;
+      g += w * h * img.at(x, y).g;
+      b += w * h * img.at(x, y).b;
+    }
+  }
+  const double area = (x1 - x0) * (y1 - y0);
+  return {static_cast<float>(r / area), static_cast<float>(g / area), static_cast<float>(b / area)};
+}
+
+TEST(AreaSampler, TheCornersItKeepsGiveEveryRectangleItIsToldOf) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> level(0, 1);
+  LinearImage img = Uniform(37, 23, {});
+  for (auto& p : img.pixels) p = {level(random), level(random), level(random)};
+  // Edges anywhere, on whole pixels, and at the picture's own edges.
+  std::uniform_real_distribution<double> across(0, 37), down(0, 23);
+  std::vector<double> xs = {0, 37, 12, 13}, ys = {0, 23, 5, 6};
+  for (int i = 0; i < 40; ++i) {
+    xs.push_back(across(random));
+    ys.push_back(down(random));
+  }
+  const AreaSampler sampler(img, xs, ys);
+  for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+    for (size_t j = 0; j + 1 < ys.size(); j += 2) {
+      const double x0 = std::min(xs[i], xs[i + 1]), x1 = std::max(xs[i], xs[i + 1]);
+      const double y0 = std::min(ys[j], ys[j + 1]), y1 = std::max(ys[j], ys[j + 1]);
+      if (x1 - x0 < 1e-3 || y1 - y0 < 1e-3) continue;
+      const Linear got = sampler.Mean(x0, y0, x1, y1), want = Integrated(img, x0, y0, x1, y1);
+      ASSERT_NEAR(got.r, want.r, 2e-5) << x0 << " " << y0 << " " << x1 << " " << y1;
+      ASSERT_NEAR(got.g, want.g, 2e-5);
+      ASSERT_NEAR(got.b, want.b, 2e-5);
     }
   }
 }

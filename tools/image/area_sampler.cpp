@@ -17,29 +17,67 @@ Linear LinearOf(const Rgb& c) {
 
 }  // namespace
 
-AreaSampler::AreaSampler(const LinearImage& image)
+AreaSampler::AreaSampler(const LinearImage& image, const std::vector<double>& xs,
+                         const std::vector<double>& ys)
     : width_px_(image.width_px), height_px_(image.height_px) {
+  Keep(xs, ys);
   Add(image);
 }
 
-AreaSampler::AreaSampler(const RgbImage& image)
+AreaSampler::AreaSampler(const RgbImage& image, const std::vector<double>& xs,
+                         const std::vector<double>& ys)
     : width_px_(image.width_px), height_px_(image.height_px) {
+  Keep(xs, ys);
   Add(image);
 }
 
+// The whole-pixel corners Integral reads for each coordinate.
+void AreaSampler::Keep(const std::vector<double>& xs, const std::vector<double>& ys) {
+  const auto mark = [](const std::vector<double>& at, int size, std::vector<int>& place) {
+    place.assign(static_cast<size_t>(size) + 1, -1);
+    for (const double v : at) {
+      const double clamped = std::clamp(v, 0.0, static_cast<double>(size));
+      const int i = std::min(static_cast<int>(clamped), size - 1);
+      place[static_cast<size_t>(i)] = place[static_cast<size_t>(i) + 1] = 0;
+    }
+    int kept = 0;
+    for (int& p : place) {
+      if (p == 0) p = kept++;
+    }
+    return kept;
+  };
+  mark(xs, width_px_, column_at_);
+  const int rows = mark(ys, height_px_, row_at_);
+  for (int c = 0; c <= width_px_; ++c) {
+    if (column_at_[static_cast<size_t>(c)] >= 0) columns_.push_back(c);
+  }
+  sums_.assign(static_cast<size_t>(rows) * columns_.size(), Sum{});
+}
+
+// Row by row: the running sum along the row, added to the column's sum of
+// the rows above, as a whole table would be built (the same additions in
+// the same order), but kept only where it is read.
 template <typename Image>
 void AreaSampler::Add(const Image& image) {
-  const size_t stride = static_cast<size_t>(width_px_) + 1;
-  sums_.assign(stride * (height_px_ + 1), Sum{});
+  std::vector<Sum> above(columns_.size());  // the table's row y at the columns kept
   for (int y = 0; y < height_px_; ++y) {
     Sum row;
-    for (int x = 0; x < width_px_; ++x) {
-      const Linear c = LinearOf(image.at(x, y));
-      row.r += c.r;
-      row.g += c.g;
-      row.b += c.b;
-      const Sum& above = sums_[y * stride + x + 1];
-      sums_[(y + 1) * stride + x + 1] = Sum{above.r + row.r, above.g + row.g, above.b + row.b};
+    int x = 0;
+    for (size_t k = 0; k < columns_.size(); ++k) {
+      const int column = columns_[k];
+      if (column == 0) continue;  // nothing to the left of the first pixel
+      for (; x < column; ++x) {
+        const Linear c = LinearOf(image.at(x, y));
+        row.r += c.r;
+        row.g += c.g;
+        row.b += c.b;
+      }
+      above[k] = Sum{above[k].r + row.r, above[k].g + row.g, above[k].b + row.b};
+    }
+    if (const int kept = row_at_[static_cast<size_t>(y) + 1]; kept >= 0) {
+      std::copy(
+          above.begin(), above.end(),
+          sums_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(kept) * columns_.size()));
     }
   }
 }

@@ -51,19 +51,41 @@ Span Footprint(double begin, double end, int source_size) {
   return s;
 }
 
-LinearImage Fit(const AreaSampler& sampler, int width_px, int height_px, FitMode fit) {
-  const Placement p = Place(sampler.width_px(), sampler.height_px(), fit);
+// Each screen pixel's footprint in the picture, one axis at a time.
+struct Footprints {
+  std::vector<Span> x, y;
+  std::vector<double> xs, ys;  // their edges, for the sampler
+};
+
+Footprints FootprintsOf(int source_w, int source_h, int width_px, int height_px, FitMode fit) {
+  const Placement p = Place(source_w, source_h, fit);
   const double unit_x = kScreenWidthUnits / width_px, unit_y = kScreenHeightUnits / height_px;
+  Footprints f;
+  for (int x = 0; x < width_px; ++x) {
+    f.x.push_back(Footprint((x * unit_x - p.offset_x) / p.scale_x,
+                            ((x + 1) * unit_x - p.offset_x) / p.scale_x, source_w));
+  }
+  for (int y = 0; y < height_px; ++y) {
+    f.y.push_back(Footprint((y * unit_y - p.offset_y) / p.scale_y,
+                            ((y + 1) * unit_y - p.offset_y) / p.scale_y, source_h));
+  }
+  for (const Span& s : f.x) f.xs.insert(f.xs.end(), {s.from, s.to});
+  for (const Span& s : f.y) f.ys.insert(f.ys.end(), {s.from, s.to});
+  return f;
+}
+
+template <typename Image>
+LinearImage Fit(const Image& picture, int width_px, int height_px, FitMode fit) {
+  const Footprints f = FootprintsOf(picture.width_px, picture.height_px, width_px, height_px, fit);
+  const AreaSampler sampler(picture, f.xs, f.ys);
   LinearImage out;
   out.width_px = width_px;
   out.height_px = height_px;
   out.pixels.resize(static_cast<size_t>(width_px) * height_px);
   for (int y = 0; y < height_px; ++y) {
-    const Span sy = Footprint((y * unit_y - p.offset_y) / p.scale_y,
-                              ((y + 1) * unit_y - p.offset_y) / p.scale_y, sampler.height_px());
+    const Span& sy = f.y[static_cast<size_t>(y)];
     for (int x = 0; x < width_px; ++x) {
-      const Span sx = Footprint((x * unit_x - p.offset_x) / p.scale_x,
-                                ((x + 1) * unit_x - p.offset_x) / p.scale_x, sampler.width_px());
+      const Span& sx = f.x[static_cast<size_t>(x)];
       const float cover = static_cast<float>(sx.coverage * sy.coverage);
       if (cover <= 0) continue;
       const Linear c = sampler.Mean(sx.from, sy.from, sx.to, sy.to);
@@ -83,11 +105,11 @@ std::optional<FitMode> ParseFitMode(const std::string& name) {
 }
 
 LinearImage FitPicture(const LinearImage& picture, int width_px, int height_px, FitMode fit) {
-  return Fit(AreaSampler(picture), width_px, height_px, fit);
+  return Fit(picture, width_px, height_px, fit);
 }
 
 LinearImage FitPicture(const RgbImage& picture, int width_px, int height_px, FitMode fit) {
-  return Fit(AreaSampler(picture), width_px, height_px, fit);
+  return Fit(picture, width_px, height_px, fit);
 }
 
 }  // namespace lum::image

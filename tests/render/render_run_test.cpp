@@ -109,8 +109,8 @@ TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
           "--fit", "stretch", "--video", "mp4", static_cast<char*>(nullptr));
     _exit(124);
   }
-  // The first walk has begun: its child's log is there.
-  for (int i = 0; i < 1000 && !fs::exists(dir / "out" / "p0" / "run.log"); ++i) {
+  // The first walk has begun: its child has opened its outputs.
+  for (int i = 0; i < 2000 && !fs::exists(dir / "out" / "p0" / "p0.wav"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGTERM);

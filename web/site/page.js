@@ -175,11 +175,19 @@ function startRun() {
 let imageData = null;
 let lastState = -1;
 
+// Measured again only when the room or the pixel ratio changed: at rest
+// each turn of the blink asks for it.
+let roomScale = null;
+new ResizeObserver(() => { roomScale = null; }).observe(screenBox);
+window.addEventListener('resize', () => { roomScale = null; });
+
 function scaleForRoom() {
+  if (roomScale !== null) return roomScale;
   const ratio = window.devicePixelRatio || 1;
   const room = screenBox.getBoundingClientRect();
   const w = room.width * ratio, h = room.height * ratio;
-  return Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+  roomScale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+  return roomScale;
 }
 
 // The cursor blinks while the page is seen and has the keyboard; otherwise

@@ -1,9 +1,10 @@
 // The page in headless Chromium: how long from the start of its load to the
 // first prompt on the canvas (under 1 s), and the CPU its processes use
-// while the program waits at that prompt (under 1% of one core). Beside it,
-// for scale, what the same browser spends on a page that does nothing but
-// blink a block as often as the cursor turns (each turn is a frame of the
-// browser's).
+// while the program waits at that prompt (under 1% of one core), by kind of
+// process. Beside it, for scale, what the same browser spends on a page
+// that does nothing but blink a block as often as the cursor turns (each
+// turn a frame of the page's), and on one that blinks a small canvas of its
+// own as the page's cursor does (each turn a frame of that canvas alone).
 //   node bench/web_page.mjs [build/web/site] [loads] [idle seconds]
 import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -15,16 +16,26 @@ const loads = Number(process.argv[3] || 5);
 const idleSeconds = Number(process.argv[4] || 10);
 const kClockTicks = 100;  // USER_HZ
 
-// Every process of the browser: the one started with the profile, and its
-// descendants.
+// The kind of a process of the browser, from its command line.
+function kindOf(cmdline) {
+  const type = cmdline.match(/--type=([a-z-]+)/);
+  if (!type) return 'browser';
+  if (type[1] !== 'utility') return type[1];
+  const sub = cmdline.match(/--utility-sub-type=([a-z_]+)/);
+  return sub ? sub[1] : 'utility';
+}
+
+// The CPU seconds of every process of the browser (the one started with the
+// profile, and its descendants), by kind.
 function browserCpuSeconds(profile) {
   const stats = [];
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ');
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      stats.push({ pid, ppid: fields[1], cpu: Number(fields[11]) + Number(fields[12]), root: cmdline.includes(profile) });
+      stats.push({ pid, ppid: fields[1], cpu: Number(fields[11]) + Number(fields[12]),
+        root: cmdline.includes(profile), kind: kindOf(cmdline) });
     } catch {
       // gone meanwhile
     }
@@ -34,7 +45,24 @@ function browserCpuSeconds(profile) {
     grew = false;
     for (const s of stats) if (!ours.has(s.pid) && ours.has(s.ppid)) { ours.add(s.pid); grew = true; }
   }
-  return stats.filter((s) => ours.has(s.pid)).reduce((sum, s) => sum + s.cpu, 0) / kClockTicks;
+  const seconds = new Map();
+  for (const s of stats) if (ours.has(s.pid)) seconds.set(s.pid, { kind: s.kind, seconds: s.cpu / kClockTicks });
+  return seconds;
+}
+
+// Percent of one core over `elapsed` seconds between two counts: in all,
+// and by kind (a process gone meanwhile counts what it had used before).
+function percents(before, after, elapsed) {
+  const kinds = {};
+  let all = 0;
+  for (const [pid, { kind, seconds }] of after) {
+    const used = seconds - (before.get(pid)?.seconds ?? 0);
+    kinds[kind] = (kinds[kind] || 0) + used;
+    all += used;
+  }
+  const percent = (s) => (100 * s / elapsed).toFixed(2);
+  const parts = Object.entries(kinds).filter(([, s]) => s > 0).sort((a, b) => b[1] - a[1]);
+  return { all: percent(all), kinds: parts.map(([k, s]) => `${k} ${percent(s)}`).join(', ') };
 }
 
 const server = await serve(site, 0);
@@ -61,18 +89,30 @@ async function idlePercent(page) {
   const before = browserCpuSeconds(browser.profile);
   const started = Date.now();
   await new Promise((done) => setTimeout(done, idleSeconds * 1000));
-  const used = browserCpuSeconds(browser.profile) - before;
-  return 100 * used / ((Date.now() - started) / 1000);
+  return percents(before, browserCpuSeconds(browser.profile), (Date.now() - started) / 1000);
 }
+// The page blinks while it is seen and has the focus: so it must here.
+const turns = () => page.evaluate(() => ({ blinks: luminota.blinks(), focus: document.hasFocus() }));
+const turnsBefore = await turns();
 const idle = await idlePercent(page);
+const turnsAfter = await turns();
 console.log(`sound at rest: ${await page.evaluate(() => luminota.audioState())}`);
-console.log(`idle at the first prompt: ${idle.toFixed(2)}% of one core over ${idleSeconds} s (every process of the browser)`);
+console.log(`cursor: ${turnsAfter.blinks - turnsBefore.blinks} turns of its blink drawn over ${idleSeconds + 2} s, the page ${turnsAfter.focus ? 'focused' : 'not focused'}`);
+console.log(`idle at the first prompt: ${idle.all}% of one core over ${idleSeconds} s (every process of the browser: ${idle.kinds})`);
 await page.close();
 const blink = await browser.context.newPage();
 await blink.setContent(`<div id="b" style="width:8px;height:2px;background:#aaa"></div><script>
   const b = document.getElementById('b');
   setInterval(() => { b.style.visibility = b.style.visibility ? '' : 'hidden'; }, ${8 * 1000 / 60});
 </script>`);
-console.log(`a page that only blinks a block at the cursor's rate: ${(await idlePercent(blink)).toFixed(2)}% of one core`);
+const block = await idlePercent(blink);
+console.log(`a page that only blinks a block at the cursor's rate: ${block.all}% of one core (${block.kinds})`);
+await blink.setContent(`<canvas id="c" width="8" height="2"></canvas><script>
+  const c = document.getElementById('c').getContext('2d', { desynchronized: true });
+  let on = false;
+  setInterval(() => { on = !on; if (on) c.fillRect(0, 0, 8, 2); else c.clearRect(0, 0, 8, 2); }, ${8 * 1000 / 60});
+</script>`);
+const small = await idlePercent(blink);
+console.log(`a page that only blinks a small canvas of its own so: ${small.all}% of one core (${small.kinds})`);
 await browser.close();
 server.close();

@@ -145,10 +145,40 @@ struct Canvas {
   uint64_t version = ~uint64_t{0};
   uint64_t runs = ~uint64_t{0};
   int scale = 0;
-  bool cursor = false;
   int width_px = 0, height_px = 0;
-  int first_row = 0, end_row = 0;  // the rows the last draw changed
+  PictureRect cursor;  // the text cursor's box on the canvas (none: empty)
+  uint32_t cursor_rgb = 0;
 };
+
+// The output pixels [first, end) along an axis that show source pixels
+// [from, to) (nearest sampling: one run).
+std::pair<int, int> OutputSpan(const std::vector<AxisTap>& taps, int from, int to) {
+  int first = -1, end = -1;
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    if (taps[i].first < from || taps[i].first >= to) continue;
+    if (first < 0) first = i;
+    end = i + 1;
+  }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, end};
+}
+
+// Where the window's blink draws the text cursor on a canvas of this frame
+// at `scale`: the underline of its cell, as TextCursorShape has it.
+PictureRect CursorBox(const Frame& frame, int scale) {
+  if (frame.mode != 0 || !frame.cursor_visible || frame.width_px <= 0 || frame.height_px <= 0) {
+    return {};
+  }
+  const int left_px = (frame.cursor_column - 1) * TextCursorShape::kCellWidth_px;
+  const int top_px = (frame.cursor_row - 1) * (frame.height_px / 25);
+  const auto [x, x_end] =
+      OutputSpan(AxisTaps(kPictureWidth_px * scale, frame.width_px, PictureFilter::kNearest),
+                 left_px, left_px + TextCursorShape::kCellWidth_px);
+  const auto [y, y_end] =
+      OutputSpan(AxisTaps(kPictureHeight_px * scale, frame.height_px, PictureFilter::kNearest),
+                 top_px + TextCursorShape::kFirstLine, top_px + TextCursorShape::kLastLine + 1);
+  if (x == x_end || y == y_end) return {};
+  return {x, y, x_end - x, y_end - y};
+}
 
 Canvas& TheCanvas() {
   static Canvas canvas;
@@ -255,11 +285,11 @@ EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
   return ThePage().host ? ThePage().host->beeps() : 0;
 }
 
-// Draws the screen at `scale` (640 x 480 times it, as the window draws it)
-// into the RGBA pixels of lum_canvas_pixels(): 1 when the screen changed, 2
-// when only the cursor's blink or the scale did, 0 when nothing changed since
-// the last call.
-EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale, int cursor_on) {
+// Draws the screen at `scale` (640 x 480 times it, as the window draws it,
+// without the text cursor: the page blinks that over the canvas) into the
+// RGBA pixels of lum_canvas_pixels(): 1 when the screen changed, 2 when only
+// the scale did, 0 when nothing changed since the last call.
+EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale) {
   Page& page = ThePage();
   Canvas& c = TheCanvas();
   scale = std::clamp(scale, 1, 8);
@@ -281,29 +311,16 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale, int cursor_on) {
       c.runs = page.runs;
     }
   }
-  const bool cursor = cursor_on && c.frame.mode == 0 && c.frame.cursor_visible;
-  if (!content_changed && scale == c.scale && cursor == c.cursor) return 0;
-  const bool blink_only = !content_changed && scale == c.scale;
-  c.cursor = cursor;
-  if (blink_only) {
-    // Only the cursor's rows change; the rest of the canvas stands.
-    const auto [first, end] = c.scaler.CursorRows();
-    if (first == end) return 0;
-    c.scaler.RenderRows(c.frame, cursor_on, first, end, c.argb);
-    c.first_row = first;
-    c.end_row = end;
-  } else {
-    c.scale = scale;
-    c.scaler.Render(c.frame, cursor_on, scale, c.argb);
-    c.width_px = kPictureWidth_px * scale;
-    c.height_px = kPictureHeight_px * scale;
-    c.first_row = 0;
-    c.end_row = c.height_px;
-  }
+  if (!content_changed && scale == c.scale) return 0;
+  c.scale = scale;
+  c.scaler.Render(c.frame, /*cursor_on=*/false, scale, c.argb);
+  c.width_px = kPictureWidth_px * scale;
+  c.height_px = kPictureHeight_px * scale;
+  c.cursor = CursorBox(c.frame, scale);
+  const Rgb colour = c.frame.palette[TextCursorShape::kColour];
+  c.cursor_rgb = uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
   c.rgba.resize(c.argb.size() * 4);
-  const size_t from = static_cast<size_t>(c.first_row) * c.width_px;
-  const size_t to = static_cast<size_t>(c.end_row) * c.width_px;
-  for (size_t i = from; i < to; ++i) {
+  for (size_t i = 0; i < c.argb.size(); ++i) {
     const uint32_t p = c.argb[i];
     c.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
     c.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
@@ -322,16 +339,22 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_width() {
 EMSCRIPTEN_KEEPALIVE int lum_canvas_height() {
   return TheCanvas().height_px;
 }
-// The rows [first, end) the last draw changed.
-EMSCRIPTEN_KEEPALIVE int lum_canvas_first_row() {
-  return TheCanvas().first_row;
+// The text cursor's box on the canvas as the last draw left it (width 0:
+// no cursor), and its colour (0xRRGGBB).
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_x() {
+  return TheCanvas().cursor.x_px;
 }
-EMSCRIPTEN_KEEPALIVE int lum_canvas_end_row() {
-  return TheCanvas().end_row;
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_y() {
+  return TheCanvas().cursor.y_px;
 }
-// The text cursor is on screen: its blink changes the picture.
-EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor() {
-  return TheCanvas().frame.mode == 0 && TheCanvas().frame.cursor_visible ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_width() {
+  return TheCanvas().cursor.width_px;
+}
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_height() {
+  return TheCanvas().cursor.height_px;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t lum_canvas_cursor_rgb() {
+  return TheCanvas().cursor_rgb;
 }
 
 // A key pressed on the page, named as key scripts name keys, with the text

@@ -88,9 +88,10 @@ async function waitFinished(page, runs, seconds) {
 }
 
 // Pixels of the canvas that differ from the PNG drawn as the page draws it:
-// stretched to the canvas, nearest sampling at pixel centres.
-async function canvasDifferences(page, png) {
-  return page.evaluate(async (base64) => {
+// stretched to the canvas, nearest sampling at pixel centres; at a turn of
+// the blink with the cursor shown (`withCursor`) or not.
+async function canvasDifferences(page, png, withCursor = false) {
+  return page.evaluate(async ([base64, withCursor]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
       { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -99,7 +100,7 @@ async function canvasDifferences(page, png) {
     work.drawImage(bitmap, 0, 0);
     const want = work.getImageData(0, 0, w, h).data;
     for (let tries = 0; tries < 50; ++tries) {
-      if (!luminota.cursorShown()) break;
+      if (luminota.cursorShown() === withCursor) break;
       await new Promise((done) => setTimeout(done, 20));
     }
     const screen = document.getElementById('screen');
@@ -115,7 +116,7 @@ async function canvasDifferences(page, png) {
       }
     }
     return { differ, size: [W, H], source: [w, h] };
-  }, png.toString('base64'));
+  }, [png.toString('base64'), withCursor]);
 }
 
 async function pageSamples(page) {
@@ -228,6 +229,69 @@ test('keys typed on the page reach the program as in the window', async (browser
   await page.keyboard.press('Alt+Enter');
   await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 });
   check((await canvasDifferences(page, want.png)).differ === 0, 'Alt+Enter reached the program');
+  await page.close();
+});
+
+test('the cursor blinks on its own canvas over its cell, the screen as headless', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null && luminota.cursorBox() !== null,
+    null, { timeout: 10000 });
+  const before = await page.evaluate(() => luminota.cursorBox());
+  const scale = await page.evaluate(() => luminota.canvasScale());
+  await page.keyboard.type('13');
+  // Two letters on, or the test's check below tells where it went.
+  await page.waitForFunction((x) => luminota.cursorBox()?.x === x, before.x + 16 * scale,
+    { timeout: 5000 }).catch(() => {});
+  // The headless run's screen where its script is used up: 13 typed.
+  const ref = headless('13', join(site, 'luminota.bsv'));
+  const want = ref.shots.find((s) => s.name.endsWith('-end.png'));
+  // Over two seconds (frames, then the timer at rest): the cursor's canvas
+  // shows the underline in the turns of the blink that have it and nothing in
+  // the others, sits over the cell, and the screen's canvas never has it.
+  const seen = await page.evaluate(async () => {
+    const kBlinkMs = 8 * 1000 / 60;
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const cursor = document.getElementById('cursor');
+    const ratio = window.devicePixelRatio || 1;
+    const box = luminota.cursorBox();
+    const where = cursor.getBoundingClientRect();
+    const out = { box, ratio, placed: [(where.left - screen.left) * ratio, (where.top - screen.top) * ratio,
+      where.width * ratio, where.height * ratio], wrong: [], turns: 0, shown: 0 };
+    const blinks = luminota.blinks();
+    const colour = [1, 3, 5].map((i) => parseInt(box.colour.slice(i, i + 2), 16));
+    for (let end = performance.now() + 2000; performance.now() < end;) {
+      await new Promise((done) => setTimeout(done, 17));
+      const t = performance.now();
+      const into = t % kBlinkMs;
+      if (into < 30 || kBlinkMs - into < 5) continue;  // a frame or the timer may be on its way
+      const on = Math.floor(t / kBlinkMs) % 2 === 0;
+      const px = cursor.getContext('2d').getImageData(0, 0, cursor.width, cursor.height).data;
+      let drawn = 0;
+      for (let i = 0; i < px.length; i += 4) {
+        if (px[i + 3] === 255 && px[i] === colour[0] && px[i + 1] === colour[1] && px[i + 2] === colour[2]) ++drawn;
+        else if (px[i + 3] !== 0) drawn = -1e9;
+      }
+      const full = drawn === px.length / 4;
+      if (on) ++out.shown;
+      if (luminota.cursorShown() !== on || (on ? !full : drawn !== 0)) out.wrong.push(t.toFixed(0));
+    }
+    out.turns = luminota.blinks() - blinks;
+    return out;
+  });
+  check(seen.wrong.length === 0, `the cursor's canvas was not as its turn at ${seen.wrong.join(', ')} ms`);
+  check(seen.shown > 0, 'no look fell in a turn with the cursor');
+  check(seen.turns >= 13 && seen.turns <= 17, `${seen.turns} turns of the blink in 2 s, not 15`);
+  const { box } = seen;
+  // The underline of the cell two columns on: scan lines 13 and 14 of 16,
+  // the 400 lines of the text screen drawn 480 high.
+  check(box.x === before.x + 16 * scale && box.y === before.y && box.width === 8 * scale,
+    `the cursor went from ${JSON.stringify(before)} to ${JSON.stringify(box)} for two letters`);
+  check(box.height >= 2 * scale && box.height <= 3 * scale && box.colour === '#aaaaaa',
+    `the cursor's box ${JSON.stringify(box)} is no underline of attribute 7`);
+  check(seen.placed.every((v, i) => Math.abs(v - [box.x, box.y, box.width, box.height][i]) < 0.01),
+    `the cursor's canvas is at ${seen.placed}, not over its box ${JSON.stringify(box)}`);
+  const d = await canvasDifferences(page, want.png, true);
+  check(d.differ === 0, `${d.differ} pixels of the screen's canvas differ from the headless screen, the cursor shown`);
   await page.close();
 });
 

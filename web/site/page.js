@@ -14,6 +14,12 @@ const $ = (id) => document.getElementById(id);
 const screenBox = $('screen-box');
 const canvas = $('screen');
 const context = canvas.getContext('2d', { alpha: false });
+// The text cursor blinks on a canvas of its own over the screen's, the size
+// of its underline: a turn of the blink is a frame of that small canvas
+// alone, handed to the browser's compositor without a frame of the page's.
+const cursorCanvas = $('cursor');
+const cursorContext = cursorCanvas.getContext('2d', { desynchronized: true });
+cursorCanvas.style.display = 'none';
 
 // The key script of the address: #keys=SCRIPT (URL-encoded), &record=1 keeps
 // the worklet's samples for a test. '+' stays '+': only %XX is decoded.
@@ -30,7 +36,9 @@ const state = {
   keys: hashValue('keys') || '',
   record: hashValue('record') === '1',
   beeps: 0,
+  cursor: null,  // the text cursor's box on the canvas and its colour, or null
   cursorShown: false,
+  blinks: 0,  // turns of the cursor's blink drawn
   lastChange: 0,
   timer: null,
   suspended: false,  // the sound, by us: the program waits for a key in silence
@@ -53,6 +61,8 @@ const api = {
   readFile: (path) => { try { return state.machine.FS.readFile(path); } catch { return null; } },
   toneLog: () => { const b = api.readFile('/out/luminota-tones.csv'); return b ? new TextDecoder().decode(b) : null; },
   cursorShown: () => state.cursorShown,
+  cursorBox: () => state.cursor,
+  blinks: () => state.blinks,
   canvasScale: () => canvas.width / 640,
   audioState: () => (state.audio ? state.audio.state : 'none'),
   samplesTaken: () => (state.machine ? state.machine._lum_frames_taken() : 0),  // of this run
@@ -165,20 +175,73 @@ function startRun() {
 let imageData = null;
 let lastState = -1;
 
+// Measured again only when the room or the pixel ratio changed: at rest
+// each turn of the blink asks for it.
+let roomScale = null;
+new ResizeObserver(() => { roomScale = null; }).observe(screenBox);
+window.addEventListener('resize', () => { roomScale = null; });
+
 function scaleForRoom() {
+  if (roomScale !== null) return roomScale;
   const ratio = window.devicePixelRatio || 1;
   const room = screenBox.getBoundingClientRect();
   const w = room.width * ratio, h = room.height * ratio;
-  return Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+  roomScale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+  return roomScale;
+}
+
+// The cursor blinks while the page is seen and has the keyboard; otherwise
+// it stands, as a terminal's does in a window in the background.
+function cursorOn(now) {
+  if (document.visibilityState !== 'visible' || !document.hasFocus()) return true;
+  return Math.floor(now / kBlinkMs) % 2 === 0;
+}
+
+// The cursor's canvas over its cell, as the last draw of the screen has it.
+function placeCursor(m) {
+  const box = {
+    x: m._lum_canvas_cursor_x(), y: m._lum_canvas_cursor_y(),
+    width: m._lum_canvas_cursor_width(), height: m._lum_canvas_cursor_height(),
+    colour: '#' + m._lum_canvas_cursor_rgb().toString(16).padStart(6, '0'),
+  };
+  const c = state.cursor;
+  if (c && box.x === c.x && box.y === c.y && box.width === c.width && box.height === c.height &&
+      box.colour === c.colour) return;
+  state.cursor = box.width > 0 ? box : null;
+  state.cursorShown = false;
+  if (!state.cursor) {
+    cursorCanvas.style.display = 'none';
+    return;
+  }
+  const ratio = window.devicePixelRatio || 1;
+  cursorCanvas.width = box.width;  // and cleared
+  cursorCanvas.height = box.height;
+  Object.assign(cursorCanvas.style, {
+    display: '', left: box.x / ratio + 'px', top: box.y / ratio + 'px',
+    width: box.width / ratio + 'px', height: box.height / ratio + 'px',
+  });
+}
+
+function showCursor(on) {
+  const shown = on && state.cursor !== null;
+  if (shown === state.cursorShown) return;
+  state.cursorShown = shown;
+  ++state.blinks;
+  const c = state.cursor;
+  if (shown) {
+    cursorContext.fillStyle = c.colour;
+    cursorContext.fillRect(0, 0, c.width, c.height);
+  } else if (c) {
+    cursorContext.clearRect(0, 0, c.width, c.height);
+  }
 }
 
 function frame(now) {
   const m = state.machine;
   const scale = scaleForRoom();
-  const cursorOn = Math.floor(now / kBlinkMs) % 2 === 0;
   // Asked before drawing: the screen drawn next shows the prompt.
   const prompting = api.firstPromptMs === null && m._lum_key_waits() > 0;
-  const drawn = m._lum_canvas_draw(scale, cursorOn ? 1 : 0);
+  const drawn = m._lum_canvas_draw(scale);
   if (drawn === 1) state.lastChange = now;
   if (drawn) {
     const w = m._lum_canvas_width(), h = m._lum_canvas_height();
@@ -190,14 +253,13 @@ function frame(now) {
       canvas.style.height = h / ratio + 'px';
       imageData = new ImageData(w, h);
     }
-    // Only the rows that changed (a blink changes two of the cursor's).
-    const first = m._lum_canvas_first_row(), end = m._lum_canvas_end_row();
     const at = m._lum_canvas_pixels();
-    imageData.data.set(m.HEAPU8.subarray(at + first * w * 4, at + end * w * 4), first * w * 4);
-    context.putImageData(imageData, 0, 0, 0, first, w, end - first);
+    imageData.data.set(m.HEAPU8.subarray(at, at + w * h * 4));
+    context.putImageData(imageData, 0, 0);
+    placeCursor(m);
     if (api.firstFrameMs === null) api.firstFrameMs = performance.now();
-    state.cursorShown = cursorOn && m._lum_canvas_cursor() === 1;
   }
+  showCursor(cursorOn(now));
   if (prompting) api.firstPromptMs = performance.now();
   if (state.suspended && m._lum_sound_wanted()) resumeSound();
   const beeps = m._lum_beeps();
@@ -213,9 +275,9 @@ function frame(now) {
 
 // The screen is looked at every frame while it changes; a second after the
 // last change no frames are asked for: a timer looks at each turn of the
-// cursor's blink (the draw then changes only the cursor's rows, or nothing),
-// so that a page waiting at a prompt costs next to nothing. A key or a
-// click brings the frames back at once.
+// cursor's blink (the screen then mostly stands, and only the cursor's small
+// canvas changes), so that a page waiting at a prompt costs next to nothing.
+// A key or a click brings the frames back at once.
 function schedule() {
   const now = performance.now();
   if (now - state.lastChange < 1000) {
@@ -399,6 +461,11 @@ async function main() {
   requestAnimationFrame(frame);
 
   window.addEventListener('keydown', onKey);
+  // The blink stops or starts with the page's focus and visibility.
+  const steady = () => showCursor(cursorOn(performance.now()));
+  window.addEventListener('focus', steady);
+  window.addEventListener('blur', steady);
+  document.addEventListener('visibilitychange', steady);
   screenBox.addEventListener('pointerdown', () => { resumeSound(); wake(); screenBox.focus(); });
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('restart').addEventListener('click', () => { resumeSound(); startRun(); screenBox.focus(); });

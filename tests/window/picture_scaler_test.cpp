@@ -116,14 +116,6 @@ TEST(PictureScaler, TheTextCursorUnderlinesItsCellOnlyWhileOn) {
     }
   }
   EXPECT_GT(lit, 0);
-  // A blink draws only the cursor's rows again and gives the full picture.
-  const auto [first, end] = scaler.CursorRows();
-  EXPECT_EQ(first, 54);  // the first output row showing source row 32 + 13
-  std::vector<uint32_t> blinked = on;
-  scaler.RenderRows(f, false, first, end, blinked);
-  EXPECT_EQ(blinked, off);
-  scaler.RenderRows(f, true, first, end, blinked);
-  EXPECT_EQ(blinked, on);
   f.cursor_visible = false;
   scaler.Render(f, true, 1, on);
   EXPECT_EQ(on, off);

@@ -233,28 +233,4 @@ void PictureScaler::Render(const Frame& frame, bool cursor_on, int scale,
   shown_ = source_;
 }
 
-std::pair<int, int> PictureScaler::CursorRows() const {
-  const int first_px = cursor_top_px_ + TextCursorShape::kFirstLine;
-  const int last_px = cursor_top_px_ + TextCursorShape::kLastLine;
-  int first = -1, end = -1;
-  for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
-    const AxisTap& t = rows_[y];
-    const bool shows = (t.first >= first_px && t.first <= last_px) ||
-                       (t.second >= first_px && t.second <= last_px);
-    if (!shows) continue;
-    if (first < 0) first = y;
-    end = y + 1;
-  }
-  return first < 0 ? std::pair{0, 0} : std::pair{first, end};
-}
-
-void PictureScaler::RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
-                               std::vector<uint32_t>& argb) {
-  if (out_width_ == 0 || frame.width_px != width_px_ || frame.height_px != height_px_) return;
-  if (frame.pixels.size() < source_.size()) return;
-  TakeSource(frame, cursor_on);
-  DrawRows(std::max(first_row, 0), std::min(end_row, out_height_), argb);
-  shown_ = source_;
-}
-
 }  // namespace lum

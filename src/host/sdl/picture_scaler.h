@@ -65,13 +65,6 @@ class PictureScaler {
   // Draws the whole frame at `scale` with the nearest filter (640 * scale
   // wide).
   void Render(const Frame& frame, bool cursor_on, int scale, std::vector<uint32_t>& argb);
-  // Draws output rows [first_row, end_row) again, of the frame last
-  // rendered (its pixels may have changed, not its size or palette).
-  void RenderRows(const Frame& frame, bool cursor_on, int first_row, int end_row,
-                  std::vector<uint32_t>& argb);
-  // The output rows the text cursor of the last render covers: all a blink
-  // has to draw again.
-  std::pair<int, int> CursorRows() const;
 
  private:
   // Prepares the taps and colours; false when the frame cannot be drawn.

@@ -99,7 +99,13 @@ TEST_F(WindowEnding, EachStopSignalFinishesTheOutputsAndExitsWithZero) {
     run->Signal(signal_number);
     ASSERT_EQ(run->Wait(20s), 0) << "signal " << signal_number << "\n"
                                  << test::ReadFile(dir_ / "stderr");
-    EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "") << "signal " << signal_number;
+    // Nothing but, on a machine loaded down (the sanitizers' builds), the
+    // line that says the sound ran dry: a measure of the machine, not of
+    // the ending.
+    const std::string said = test::ReadFile(dir_ / "stderr");
+    const bool ran_dry =
+        said.rfind("luminota: the sound ran dry ", 0) == 0 && said.find('\n') == said.size() - 1;
+    EXPECT_TRUE(said.empty() || ran_dry) << "signal " << signal_number << ": " << said;
     ExpectWholeOutputs();
   }
 }

@@ -146,8 +146,13 @@ struct Canvas {
   uint64_t runs = ~uint64_t{0};
   int scale = 0;
   int width_px = 0, height_px = 0;
-  PictureRect cursor;  // the text cursor's box on the canvas (none: empty)
+  // The box the page blinks on the canvas (none: empty): the text cursor's
+  // underline, or a graphics screen's cursor block with the RGBA pixels the
+  // box shows once the block is taken out.
+  PictureRect cursor;
   uint32_t cursor_rgb = 0;
+  bool cursor_is_block = false;
+  std::vector<uint8_t> under_block;
 };
 
 // The output pixels [first, end) along an axis that show source pixels
@@ -162,22 +167,57 @@ std::pair<int, int> OutputSpan(const std::vector<AxisTap>& taps, int from, int t
   return first < 0 ? std::pair{0, 0} : std::pair{first, end};
 }
 
-// Where the window's blink draws the text cursor on a canvas of this frame
-// at `scale`: the underline of its cell, as TextCursorShape has it.
-PictureRect CursorBox(const Frame& frame, int scale) {
+// The canvas's taps at `scale` for a frame: which frame pixel each canvas
+// column and row shows (nearest sampling, as the screen's canvas is drawn).
+struct CanvasTaps {
+  std::vector<AxisTap> columns, rows;
+  CanvasTaps(const Frame& frame, int scale)
+      : columns(AxisTaps(kPictureWidth_px * scale, frame.width_px, PictureFilter::kNearest)),
+        rows(AxisTaps(kPictureHeight_px * scale, frame.height_px, PictureFilter::kNearest)) {}
+
+  // The box on the canvas that shows frame pixels [left, right) x [top, bottom).
+  PictureRect Box(int left_px, int right_px, int top_px, int bottom_px) const {
+    const auto [x, x_end] = OutputSpan(columns, left_px, right_px);
+    const auto [y, y_end] = OutputSpan(rows, top_px, bottom_px);
+    if (x == x_end || y == y_end) return {};
+    return {x, y, x_end - x, y_end - y};
+  }
+};
+
+// Where the window's blink draws the text cursor on the canvas: the
+// underline of its cell, as TextCursorShape has it.
+PictureRect CursorBox(const Frame& frame, const CanvasTaps& taps) {
   if (frame.mode != 0 || !frame.cursor_visible || frame.width_px <= 0 || frame.height_px <= 0) {
     return {};
   }
   const int left_px = (frame.cursor_column - 1) * TextCursorShape::kCellWidth_px;
   const int top_px = (frame.cursor_row - 1) * (frame.height_px / 25);
-  const auto [x, x_end] =
-      OutputSpan(AxisTaps(kPictureWidth_px * scale, frame.width_px, PictureFilter::kNearest),
-                 left_px, left_px + TextCursorShape::kCellWidth_px);
-  const auto [y, y_end] =
-      OutputSpan(AxisTaps(kPictureHeight_px * scale, frame.height_px, PictureFilter::kNearest),
-                 top_px + TextCursorShape::kFirstLine, top_px + TextCursorShape::kLastLine + 1);
-  if (x == x_end || y == y_end) return {};
-  return {x, y, x_end - x, y_end - y};
+  return taps.Box(left_px, left_px + TextCursorShape::kCellWidth_px,
+                  top_px + TextCursorShape::kFirstLine, top_px + TextCursorShape::kLastLine + 1);
+}
+
+// Where a graphics screen's cursor block lies on the canvas, and the RGBA
+// pixels of that box as they look without it (the window's off half of the
+// blink), the frame's colours at the canvas's taps, as its scaler has them.
+PictureRect BlockBox(Frame& frame, const CanvasTaps& taps, std::vector<uint8_t>& under) {
+  under.clear();
+  if (!frame.cursor_block || frame.width_px <= 0 || frame.height_px <= 0) return {};
+  const CursorBlockArea& area = *frame.cursor_block;
+  const PictureRect box =
+      taps.Box(area.x_px, area.x_px + area.width_px, area.y_px, area.y_px + area.height_px);
+  if (box.width_px == 0) return box;
+  const bool shown = area.shown;
+  ShowCursorBlock(frame, false);
+  under.reserve(static_cast<size_t>(box.width_px) * box.height_px * 4);
+  for (int y = box.y_px; y < box.y_px + box.height_px; ++y) {
+    const size_t row = static_cast<size_t>(taps.rows[y].first) * frame.width_px;
+    for (int x = box.x_px; x < box.x_px + box.width_px; ++x) {
+      const Rgb colour = frame.palette[frame.pixels[row + taps.columns[x].first]];
+      under.insert(under.end(), {colour.r, colour.g, colour.b, 255});
+    }
+  }
+  ShowCursorBlock(frame, shown);
+  return box;
 }
 
 Canvas& TheCanvas() {
@@ -286,9 +326,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
 }
 
 // Draws the screen at `scale` (640 x 480 times it, as the window draws it,
-// without the text cursor: the page blinks that over the canvas) into the
-// RGBA pixels of lum_canvas_pixels(): 1 when the screen changed, 2 when only
-// the scale did, 0 when nothing changed since the last call.
+// without the text cursor and with the cursor block, as the snapshots have
+// them: the page blinks both over the canvas) into the RGBA pixels of
+// lum_canvas_pixels(): 1 when the screen changed, 2 when only the scale
+// did, 0 when nothing changed since the last call.
 EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale) {
   Page& page = ThePage();
   Canvas& c = TheCanvas();
@@ -316,7 +357,10 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_draw(int scale) {
   c.scaler.Render(c.frame, /*cursor_on=*/false, scale, c.argb);
   c.width_px = kPictureWidth_px * scale;
   c.height_px = kPictureHeight_px * scale;
-  c.cursor = CursorBox(c.frame, scale);
+  const CanvasTaps taps(c.frame, scale);
+  c.cursor = BlockBox(c.frame, taps, c.under_block);
+  c.cursor_is_block = c.cursor.width_px > 0;
+  if (!c.cursor_is_block) c.cursor = CursorBox(c.frame, taps);
   const Rgb colour = c.frame.palette[TextCursorShape::kColour];
   c.cursor_rgb = uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
   c.rgba.resize(c.argb.size() * 4);
@@ -339,8 +383,8 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_width() {
 EMSCRIPTEN_KEEPALIVE int lum_canvas_height() {
   return TheCanvas().height_px;
 }
-// The text cursor's box on the canvas as the last draw left it (width 0:
-// no cursor), and its colour (0xRRGGBB).
+// The cursor's box on the canvas as the last draw left it (width 0: no
+// cursor), and the text cursor's colour (0xRRGGBB).
 EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_x() {
   return TheCanvas().cursor.x_px;
 }
@@ -355,6 +399,15 @@ EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_height() {
 }
 EMSCRIPTEN_KEEPALIVE uint32_t lum_canvas_cursor_rgb() {
   return TheCanvas().cursor_rgb;
+}
+// 1 when the box is a graphics screen's cursor block, which the canvas
+// shows; its pixels without the block (RGBA, the box's rows) are then at
+// lum_canvas_cursor_under().
+EMSCRIPTEN_KEEPALIVE int lum_canvas_cursor_block() {
+  return TheCanvas().cursor_is_block ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* lum_canvas_cursor_under() {
+  return TheCanvas().under_block.data();
 }
 
 // A key pressed on the page, named as key scripts name keys, with the text

@@ -232,6 +232,88 @@ test('keys typed on the page reach the program as in the window', async (browser
   await page.close();
 });
 
+// Over two seconds (frames, then the timer at rest), what the cursor's
+// canvas holds in each turn of the blink and where it lies. The text
+// cursor's: the underline's colour in the turns that show it, nothing in the
+// others. A graphics screen's cursor block's: nothing in the turns that show
+// it (the screen's canvas has it), in the others opaque pixels, each unlike
+// the block's on the screen's canvas and, given `under` (RGBA), those.
+async function watchCursor(page, under = null) {
+  return page.evaluate(async (under) => {
+    const kBlinkMs = 8 * 1000 / 60;
+    const screenCanvas = document.getElementById('screen');
+    const screen = screenCanvas.getBoundingClientRect();
+    const cursor = document.getElementById('cursor');
+    const ratio = window.devicePixelRatio || 1;
+    const box = luminota.cursorBox();
+    const where = cursor.getBoundingClientRect();
+    const out = { box, placed: [(where.left - screen.left) * ratio, (where.top - screen.top) * ratio,
+      where.width * ratio, where.height * ratio], wrong: [], turns: 0, shown: 0, hidden: 0 };
+    const block = screenCanvas.getContext('2d').getImageData(box.x, box.y, box.width, box.height).data;
+    const colour = [1, 3, 5].map((i) => parseInt(box.colour.slice(i, i + 2), 16));
+    const blinks = luminota.blinks();
+    for (let end = performance.now() + 2000; performance.now() < end;) {
+      await new Promise((done) => setTimeout(done, 17));
+      const t = performance.now();
+      const into = t % kBlinkMs;
+      if (into < 30 || kBlinkMs - into < 5) continue;  // a frame or the timer may be on its way
+      const on = Math.floor(t / kBlinkMs) % 2 === 0;
+      const px = cursor.getContext('2d').getImageData(0, 0, cursor.width, cursor.height).data;
+      const all = px.length / 4;
+      let clear = 0, filled = 0, unlike = 0, wrongUnder = 0;
+      for (let i = 0; i < px.length; i += 4) {
+        if (px[i + 3] === 0) ++clear;
+        if (px[i + 3] !== 255) continue;
+        if (px[i] === colour[0] && px[i + 1] === colour[1] && px[i + 2] === colour[2]) ++filled;
+        if (px[i] !== block[i] || px[i + 1] !== block[i + 1] || px[i + 2] !== block[i + 2]) ++unlike;
+        if (under && (px[i] !== under[i] || px[i + 1] !== under[i + 1] || px[i + 2] !== under[i + 2])) ++wrongUnder;
+      }
+      let wrong = luminota.cursorShown() !== on ? 'the turn' : null;
+      if (cursor.width !== box.width || cursor.height !== box.height) {
+        wrong = `a canvas of ${cursor.width} x ${cursor.height}`;
+      } else if (on !== box.block) {
+        if (!box.block && filled !== all) wrong = `${all - filled} pixels not the underline`;
+      } else if (clear !== all) {
+        wrong = `${all - clear} pixels drawn`;
+      }
+      if (box.block && !on) {
+        if (unlike !== all) wrong = `${all - unlike} pixels as the block or not opaque`;
+        else if (wrongUnder) wrong = `${wrongUnder} pixels not those under the block`;
+      }
+      if (on) ++out.shown; else ++out.hidden;
+      if (wrong) out.wrong.push(`${t.toFixed(0)} ms: ${wrong}`);
+    }
+    out.turns = luminota.blinks() - blinks;
+    return out;
+  }, under);
+}
+
+// The source pixel a canvas pixel shows, `out` canvas pixels showing
+// `size` (nearest, at pixel centres), and the canvas pixels [first, end)
+// that show source pixels [from, to).
+function sourceOf(o, out, size) {
+  return Math.floor((2 * o + 1) * size / (2 * out));
+}
+function canvasSpan(out, size, from, to) {
+  let first = -1, end = -1;
+  for (let o = 0; o < out; ++o) {
+    const s = sourceOf(o, out, size);
+    if (s < from || s >= to) continue;
+    if (first < 0) first = o;
+    end = o + 1;
+  }
+  return [first, end];
+}
+
+function checkBlink(seen, what) {
+  check(seen.wrong.length === 0, `${what}: the cursor's canvas was not as its turn at ${seen.wrong.slice(0, 5).join('; ')}`);
+  check(seen.shown > 0 && seen.hidden > 0, `${what}: no look fell in a turn with the cursor or in one without`);
+  check(seen.turns >= 13 && seen.turns <= 17, `${what}: ${seen.turns} turns of the blink in 2 s, not 15`);
+  const { box } = seen;
+  check(seen.placed.every((v, i) => Math.abs(v - [box.x, box.y, box.width, box.height][i]) < 0.01),
+    `${what}: the cursor's canvas is at ${seen.placed}, not over its box ${JSON.stringify(box)}`);
+}
+
 test('the cursor blinks on its own canvas over its cell, the screen as headless', async (browser, base) => {
   const page = await openPage(browser, base, '');
   await page.waitForFunction(() => luminota.firstPromptMs !== null && luminota.cursorBox() !== null,
@@ -245,42 +327,11 @@ test('the cursor blinks on its own canvas over its cell, the screen as headless'
   // The headless run's screen where its script is used up: 13 typed.
   const ref = headless('13', join(site, 'luminota.bsv'));
   const want = ref.shots.find((s) => s.name.endsWith('-end.png'));
-  // Over two seconds (frames, then the timer at rest): the cursor's canvas
-  // shows the underline in the turns of the blink that have it and nothing in
-  // the others, sits over the cell, and the screen's canvas never has it.
-  const seen = await page.evaluate(async () => {
-    const kBlinkMs = 8 * 1000 / 60;
-    const screen = document.getElementById('screen').getBoundingClientRect();
-    const cursor = document.getElementById('cursor');
-    const ratio = window.devicePixelRatio || 1;
-    const box = luminota.cursorBox();
-    const where = cursor.getBoundingClientRect();
-    const out = { box, ratio, placed: [(where.left - screen.left) * ratio, (where.top - screen.top) * ratio,
-      where.width * ratio, where.height * ratio], wrong: [], turns: 0, shown: 0 };
-    const blinks = luminota.blinks();
-    const colour = [1, 3, 5].map((i) => parseInt(box.colour.slice(i, i + 2), 16));
-    for (let end = performance.now() + 2000; performance.now() < end;) {
-      await new Promise((done) => setTimeout(done, 17));
-      const t = performance.now();
-      const into = t % kBlinkMs;
-      if (into < 30 || kBlinkMs - into < 5) continue;  // a frame or the timer may be on its way
-      const on = Math.floor(t / kBlinkMs) % 2 === 0;
-      const px = cursor.getContext('2d').getImageData(0, 0, cursor.width, cursor.height).data;
-      let drawn = 0;
-      for (let i = 0; i < px.length; i += 4) {
-        if (px[i + 3] === 255 && px[i] === colour[0] && px[i + 1] === colour[1] && px[i + 2] === colour[2]) ++drawn;
-        else if (px[i + 3] !== 0) drawn = -1e9;
-      }
-      const full = drawn === px.length / 4;
-      if (on) ++out.shown;
-      if (luminota.cursorShown() !== on || (on ? !full : drawn !== 0)) out.wrong.push(t.toFixed(0));
-    }
-    out.turns = luminota.blinks() - blinks;
-    return out;
-  });
-  check(seen.wrong.length === 0, `the cursor's canvas was not as its turn at ${seen.wrong.join(', ')} ms`);
-  check(seen.shown > 0, 'no look fell in a turn with the cursor');
-  check(seen.turns >= 13 && seen.turns <= 17, `${seen.turns} turns of the blink in 2 s, not 15`);
+  // The cursor's canvas shows the underline in the turns of the blink that
+  // have it and nothing in the others, sits over the cell, and the screen's
+  // canvas never has it.
+  const seen = await watchCursor(page);
+  checkBlink(seen, 'the text cursor');
   const { box } = seen;
   // The underline of the cell two columns on: scan lines 13 and 14 of 16,
   // the 400 lines of the text screen drawn 480 high.
@@ -288,10 +339,60 @@ test('the cursor blinks on its own canvas over its cell, the screen as headless'
     `the cursor went from ${JSON.stringify(before)} to ${JSON.stringify(box)} for two letters`);
   check(box.height >= 2 * scale && box.height <= 3 * scale && box.colour === '#aaaaaa',
     `the cursor's box ${JSON.stringify(box)} is no underline of attribute 7`);
-  check(seen.placed.every((v, i) => Math.abs(v - [box.x, box.y, box.width, box.height][i]) < 0.01),
-    `the cursor's canvas is at ${seen.placed}, not over its box ${JSON.stringify(box)}`);
   const d = await canvasDifferences(page, want.png, true);
   check(d.differ === 0, `${d.differ} pixels of the screen's canvas differ from the headless screen, the cursor shown`);
+  await page.close();
+});
+
+test('a graphics screen\'s cursor block blinks on the cursor\'s canvas, the screen as headless', async (browser, base) => {
+  // The tour's dialogue up to its first prompt on the 320 x 200 screen.
+  const keys = '13{Enter}{Enter}{Enter}';
+  const page = await openPage(browser, base, 'keys=' + encodeURIComponent(keys));
+  await page.waitForFunction(() => luminota.cursorBox()?.block === true, null, { timeout: 20000 });
+  const scale = await page.evaluate(() => luminota.canvasScale());
+  const first = await watchCursor(page);
+  checkBlink(first, 'at the prompt');
+  const box = first.box;
+  // The block fills the 8-pixel cell, 320 columns drawn 640 wide.
+  check(box.width === 16 * scale && box.height >= 8 * scale,
+    `the block's box ${JSON.stringify(box)} is not a cell of the 320 x 200 screen at scale ${scale}`);
+  const ref = headless(keys, join(site, 'luminota.bsv'));
+  const shot = ref.shots.find((s) => s.name.endsWith('-end.png'));
+  for (const withCursor of [true, false]) {
+    const d = await canvasDifferences(page, shot.png, withCursor);
+    check(d.differ === 0, `${d.differ} pixels of the screen's canvas differ from the headless screen with the block, ${withCursor ? 'in a turn with it' : 'in a turn without'}`);
+  }
+  // The cell the block goes to with the next letter, as the screen shows it
+  // now: under the block there, once it is.
+  const ahead = await page.evaluate((b) => Array.from(document.getElementById('screen').getContext('2d')
+    .getImageData(b.x + b.width, b.y, b.width, b.height).data), box);
+  await page.keyboard.press('0');
+  await page.waitForFunction((x) => luminota.cursorBox()?.x === x, box.x + box.width, { timeout: 5000 })
+    .catch(() => {});
+  const next = await watchCursor(page, ahead);
+  check(next.box.block && next.box.x === box.x + box.width && next.box.y === box.y &&
+    next.box.width === box.width && next.box.height === box.height,
+    `the block went from ${JSON.stringify(box)} to ${JSON.stringify(next.box)} for a letter`);
+  checkBlink(next, 'a letter on');
+  const typed = headless(keys + '0', join(site, 'luminota.bsv')).shots.find((s) => s.name.endsWith('-end.png'));
+  const d = await canvasDifferences(page, typed.png, false);
+  check(d.differ === 0, `${d.differ} pixels of the screen's canvas differ from the headless screen after the letter`);
+  // The block's rows of the 200-line screen: a whole cell, whose canvas rows
+  // (2.4 a row at scale 1) are the box's; at scale 2 they fall otherwise.
+  const rows = [sourceOf(box.y, 480 * scale, 200), sourceOf(box.y + box.height - 1, 480 * scale, 200) + 1];
+  check(rows[0] % 8 === 0 && rows[1] - rows[0] === 8 &&
+    canvasSpan(480 * scale, 200, ...rows).join() === [box.y, box.y + box.height].join(),
+    `the block's box ${JSON.stringify(box)} is not the canvas rows of a cell`);
+  await page.setViewportSize({ width: 1800, height: 1300 });
+  await page.waitForFunction((s) => luminota.canvasScale() === s && luminota.cursorBox()?.width === 16 * s,
+    2 * scale, { timeout: 5000 });
+  const big = await watchCursor(page);
+  checkBlink(big, `at scale ${2 * scale}`);
+  const [y, yEnd] = canvasSpan(960 * scale, 200, ...rows);
+  check(big.box.block && big.box.x === 2 * next.box.x && big.box.y === y && big.box.height === yEnd - y,
+    `at scale ${2 * scale} the block's box is ${JSON.stringify(big.box)}, not rows [${y}, ${yEnd})`);
+  const bigger = await canvasDifferences(page, typed.png, false);
+  check(bigger.differ === 0, `${bigger.differ} pixels of the ${bigger.size} canvas differ from the headless screen`);
   await page.close();
 });
 

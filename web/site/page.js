@@ -14,9 +14,10 @@ const $ = (id) => document.getElementById(id);
 const screenBox = $('screen-box');
 const canvas = $('screen');
 const context = canvas.getContext('2d', { alpha: false });
-// The text cursor blinks on a canvas of its own over the screen's, the size
-// of its underline: a turn of the blink is a frame of that small canvas
-// alone, handed to the browser's compositor without a frame of the page's.
+// The cursor blinks on a canvas of its own over the screen's, the size of
+// the text cursor's underline or of a graphics screen's cursor block: a turn
+// of the blink is a frame of that small canvas alone, handed to the
+// browser's compositor without a frame of the page's.
 const cursorCanvas = $('cursor');
 const cursorContext = cursorCanvas.getContext('2d', { desynchronized: true });
 cursorCanvas.style.display = 'none';
@@ -36,8 +37,11 @@ const state = {
   keys: hashValue('keys') || '',
   record: hashValue('record') === '1',
   beeps: 0,
-  cursor: null,  // the text cursor's box on the canvas and its colour, or null
+  // The cursor's box on the canvas, or null: the text cursor's underline
+  // and its colour, or a cursor block (block: true) and what is under it.
+  cursor: null,
   cursorShown: false,
+  under: null,  // ImageData: the pixels under a cursor block
   blinks: 0,  // turns of the cursor's blink drawn
   lastChange: 0,
   timer: null,
@@ -198,17 +202,36 @@ function cursorOn(now) {
 }
 
 // The cursor's canvas over its cell, as the last draw of the screen has it.
+// A cursor block stands on the screen's canvas (as in the snapshots): its
+// canvas is clear in the turns that show it and holds the pixels under it in
+// the others.
 function placeCursor(m) {
   const box = {
     x: m._lum_canvas_cursor_x(), y: m._lum_canvas_cursor_y(),
     width: m._lum_canvas_cursor_width(), height: m._lum_canvas_cursor_height(),
     colour: '#' + m._lum_canvas_cursor_rgb().toString(16).padStart(6, '0'),
+    block: m._lum_canvas_cursor_block() === 1,
   };
+  let under = null;
+  if (box.width > 0 && box.block) {
+    const at = m._lum_canvas_cursor_under();
+    under = new ImageData(box.width, box.height);
+    under.data.set(m.HEAPU8.subarray(at, at + box.width * box.height * 4));
+  }
   const c = state.cursor;
   if (c && box.x === c.x && box.y === c.y && box.width === c.width && box.height === c.height &&
-      box.colour === c.colour) return;
+      box.colour === c.colour && box.block === c.block) {
+    // The same box; what is under a block may have changed all the same.
+    if (under) {
+      state.under = under;
+      if (!state.cursorShown) cursorContext.putImageData(under, 0, 0);
+    }
+    return;
+  }
   state.cursor = box.width > 0 ? box : null;
-  state.cursorShown = false;
+  state.under = under;
+  // A new canvas is clear: as the cursor block shows, as the underline hides.
+  state.cursorShown = box.block;
   if (!state.cursor) {
     cursorCanvas.style.display = 'none';
     return;
@@ -228,10 +251,14 @@ function showCursor(on) {
   state.cursorShown = shown;
   ++state.blinks;
   const c = state.cursor;
-  if (shown) {
+  if (!c) return;
+  if (c.block) {
+    if (shown) cursorContext.clearRect(0, 0, c.width, c.height);
+    else cursorContext.putImageData(state.under, 0, 0);
+  } else if (shown) {
     cursorContext.fillStyle = c.colour;
     cursorContext.fillRect(0, 0, c.width, c.height);
-  } else if (c) {
+  } else {
     cursorContext.clearRect(0, 0, c.width, c.height);
   }
 }

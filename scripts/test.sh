@@ -27,9 +27,10 @@ node tests/web/run.mjs --site build/web/site --luminota build/ci/src/luminota \
 echo "== tsan (threaded tests) =="
 cmake --preset ci-tsan >/dev/null
 cmake --build --preset ci-tsan -j "$jobs"
-# The comparison of a windowed run's tone log with a headless one needs the
-# program to read a tile within a tick of real time, which the sanitizer's
-# slowdown forbids; it runs in the two builds above.
+# The comparison of a windowed run's tone log with a headless one, and a
+# quick walk's check that the sound never ran dry, need the program to read
+# a tile within a tick of real time, which the sanitizer's slowdown forbids
+# (four at a time); they run in the two builds above.
 ctest --preset ci-tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame" \
-  -E "WindowSound.ThePlayedSamplesAreTheHeadlessWav"
+  -E "WindowSound.ThePlayedSamplesAreTheHeadlessWav|WindowSound.AWholeWalkOfAQuickPicturePlaysWithoutRunningDry"
 scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

@@ -23,7 +23,7 @@ VideoRecording::VideoRecording(const std::string& path, const VideoSettings& set
   failure_ = failure;
   quantize_ = dithered && format->lossless;
   try {
-    recorder_.emplace(path, *format, settings);
+    recorder_.emplace(path, *format, settings, failure);
   } catch (const VideoError& e) {
     throw std::runtime_error(std::string("cannot write the video ") + e.what());
   }
@@ -74,13 +74,6 @@ void VideoRecording::PicturesBefore(uint64_t clock) {
 
 void VideoRecording::OnTick(uint64_t tick) {
   if (ended_) return;
-  // A file that stopped taking bytes stops the run at its next wait, as
-  // every output does.
-  if (failure_ && !failure_->failed()) {
-    if (const std::string failure = recorder_->failure(); !failure.empty()) {
-      failure_->Report(failure);
-    }
-  }
   synth_.KnowThrough(tick);
   Samples(synth_.FinalFrames());
   PicturesBefore(ClocksOfTick(tick));

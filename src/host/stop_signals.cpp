@@ -8,11 +8,11 @@
 namespace lum {
 namespace {
 
-std::atomic<bool> stop_signalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnStopSignal(int) {
-  stop_signalled.store(true, std::memory_order_relaxed);
+void OnStopSignal(int signal_number) {
+  stop_signal.store(signal_number, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ void CatchStopSignals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopSignalled() {
-  return stop_signalled.load(std::memory_order_relaxed);
+int StopSignalNumber() {
+  return stop_signal.load(std::memory_order_relaxed);
 }
 
 }  // namespace lum

@@ -9,7 +9,10 @@ namespace lum {
 
 // Installs the handlers; call once, before any thread starts.
 void CatchStopSignals();
-// A stop signal has come since CatchStopSignals.
-bool StopSignalled();
+// The last stop signal that came since CatchStopSignals, or 0.
+int StopSignalNumber();
+inline bool StopSignalled() {
+  return StopSignalNumber() != 0;
+}
 
 }  // namespace lum

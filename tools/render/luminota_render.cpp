@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/stop_signals.h"
 #include "luminota_version.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
@@ -69,7 +70,7 @@ int Render(const RenderOptions& o, const char* argv0) {
   const std::vector<Job> jobs = PlanJobs(pictures, o.out_dir);
   std::vector<JobResult> results(jobs.size());
   Children children;
-  CatchStopSignals();
+  lum::CatchStopSignals();
   const auto start = std::chrono::steady_clock::now();
   const auto seconds = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -94,7 +95,7 @@ int Render(const RenderOptions& o, const char* argv0) {
     int passed_on = 0;
     while (pool.done < jobs.size()) {
       // A stop sent to this program alone goes on to the walks under way.
-      if (const int s = StopSignal(); s != 0 && s != passed_on) {
+      if (const int s = lum::StopSignalNumber(); s != 0 && s != passed_on) {
         children.Signal(s);
         passed_on = s;
       }
@@ -116,7 +117,7 @@ int Render(const RenderOptions& o, const char* argv0) {
                  results[i].message.c_str());
   }
   PrintSummary(jobs, results, seconds());
-  if (const int s = StopSignal(); s != 0) return 128 + s;
+  if (const int s = lum::StopSignalNumber(); s != 0) return 128 + s;
   return failed == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/atomic_file.h"
+#include "host/stop_signals.h"
 #include "image/convert_to_bsv.h"
 #include "image/tool_error.h"
 
@@ -46,12 +47,6 @@ std::string LastLine(const fs::path& log) {
   return last;
 }
 
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void OnStopSignal(int signal_number) {
-  stop_signal = signal_number;
-}
-
 // Runs argv with stdin empty and stdout and stderr into `log`; its exit
 // code (128 + signal), or -1 when it could not be started.
 int RunChild(const std::vector<std::string>& argv, const fs::path& log, Children& children) {
@@ -71,7 +66,7 @@ int RunChild(const std::vector<std::string>& argv, const fs::path& log, Children
   if (spawned != 0) return -1;
   children.Add(pid);
   // A stop that came while it was being started has not reached it.
-  if (const int s = StopSignal(); s != 0) kill(pid, s);
+  if (const int s = StopSignalNumber(); s != 0) kill(pid, s);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -127,17 +122,6 @@ void Children::Signal(int signal_number) {
   for (const pid_t pid : running_) kill(pid, signal_number);
 }
 
-int StopSignal() {
-  return stop_signal;
-}
-
-void CatchStopSignals() {
-  struct sigaction action = {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
-
 fs::path LuminotaBeside(const char* argv0) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -161,7 +145,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
                         const std::string& keys, Children& children) {
   const auto start = std::chrono::steady_clock::now();
   JobResult result;
-  if (StopSignal() != 0) {
+  if (StopSignalNumber() != 0) {
     result.stopped = true;
     result.message = "not begun";
     return result;
@@ -206,7 +190,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     const int code = RunChild(argv, log, children);
     if (code < 0) throw std::runtime_error("cannot start " + luminota.string());
     // Its files are whole, but the walk was cut short.
-    if (StopSignal() != 0) {
+    if (StopSignalNumber() != 0) {
       result.stopped = true;
       throw std::runtime_error("stopped before its end");
     }

@@ -42,11 +42,6 @@ class Children {
   std::set<pid_t> running_;
 };
 
-// A stop signal that has come (0: none); set by the handler alone.
-int StopSignal();
-// Catches SIGINT, SIGTERM and SIGHUP into StopSignal().
-void CatchStopSignals();
-
 // Renders one picture; never throws. A picture whose walk a stop signal
 // cut short, or which had not begun, is `stopped`.
 JobResult RenderPicture(const Job& job, const RenderOptions& options,

@@ -7,8 +7,8 @@ constexpr size_t kQueueLimit = 64;
 }  // namespace
 
 VideoRecorder::VideoRecorder(const std::string& path, const VideoFormat& format,
-                             const VideoSettings& settings)
-    : encoder_(path, format, settings) {
+                             const VideoSettings& settings, RunFailure* failure)
+    : encoder_(path, format, settings), run_failure_(failure) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -67,6 +67,7 @@ void VideoRecorder::Run() {
     } catch (const VideoError& e) {
       failed = e.what();
     }
+    if (!failed.empty() && run_failure_) run_failure_->Report(failed);  // it names the file
     guard.lock();
     if (!failed.empty()) {
       failure_ = failed;
@@ -75,11 +76,6 @@ void VideoRecorder::Run() {
       return;
     }
   }
-}
-
-std::string VideoRecorder::failure() const {
-  std::lock_guard guard(lock_);
-  return failure_;
 }
 
 std::string VideoRecorder::Finish() {

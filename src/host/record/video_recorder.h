@@ -13,13 +13,17 @@
 #include <vector>
 
 #include "host/record/video_encoder.h"
+#include "host/run_failure.h"
 
 namespace lum {
 
 class VideoRecorder {
  public:
-  // Opens the file and the encoders at once; throws VideoError.
-  VideoRecorder(const std::string& path, const VideoFormat& format, const VideoSettings& settings);
+  // Opens the file and the encoders at once; throws VideoError. A failure
+  // while encoding goes to `failure` at once, if given, so that the run
+  // stops at its next wait.
+  VideoRecorder(const std::string& path, const VideoFormat& format, const VideoSettings& settings,
+                RunFailure* failure = nullptr);
   // Without Finish nothing is left at the target.
   ~VideoRecorder();
 
@@ -29,8 +33,6 @@ class VideoRecorder {
   // Waits for the encoder to take everything, ends the file; the first
   // failure of the whole recording, or empty.
   std::string Finish();
-  // The first failure so far, from any thread (empty: none yet).
-  std::string failure() const;
 
  private:
   struct Repeat {};
@@ -39,7 +41,8 @@ class VideoRecorder {
   void Run();
 
   VideoEncoder encoder_;
-  mutable std::mutex lock_;
+  RunFailure* run_failure_;
+  std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Item> queue_;  // under lock_
   bool closing_ = false;    // under lock_

@@ -104,11 +104,11 @@ void StepRenderer::RenderPiece(float* out, int frames, float gain) {
     pending[i] = 0;
   }
   // What the drawn edges give there is not all of it: the square's own.
-  for (const Square& s : squares_) {
+  for (Square& s : squares_) {
     const uint64_t from = std::max(s.from, next_), to = std::min(s.to, end);
     if (from < to)
       s.series->Render(s.rising, from, static_cast<int>(to - from), gain, out + (from - next_),
-                       *s.last);
+                       s.last);
   }
   next_ = end;
   head_ += static_cast<size_t>(frames);

@@ -68,7 +68,7 @@ class StepRenderer : public LevelSink {
 
   struct Square {
     std::shared_ptr<const SquareSeries> series;
-    std::unique_ptr<SquareSeries::Block> last = std::make_unique<SquareSeries::Block>();
+    SquareSeries::Block last;  // (a deque leaves its elements where they are)
     uint64_t rising = 0;
     uint64_t next_edge = 0;             // the first edge not yet drawn or passed over
     uint64_t drawn_through = 0;         // edges in samples up to this one are drawn

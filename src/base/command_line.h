@@ -1,5 +1,5 @@
 #pragma once
-// The command lines of both programs, read by one parser whose help text is
+// The command lines of the programs, read by one parser whose help text is
 // made from the options themselves, so the help (and the man pages made from
 // it) never drift from what is accepted. Options whose values need checking
 // take a setter that throws the program's own one-line error.

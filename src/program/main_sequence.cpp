@@ -64,50 +64,50 @@ void StopProgram(Services& s) {
 void RunProgram(Services& s) {
   ErrorTrap& trap = s.trap;
   Console& con = s.console;
-  // 1. The picture array first of all; the screen is still the start-up one.
+  // The picture array first of all; the screen is still the start-up one.
   trap.Statement(at::kCreateArray, [&] { s.picture_array.Create(); });
   trap.Statement(at::kFirstClear, [&] { s.display.ClearScreen(-1); });
-  // 2. The banner.
+  // The banner.
   Empty(s, at::kBannerSpace);
   trap.Statement(at::kBanner, [&] { con.PrintQuotedLine(TitleBanner()); });
   Empty(s, at::kBannerGap1);
   Empty(s, at::kBannerGap2);
   Empty(s, at::kBannerGap3);
-  // 3. The screen mode and the geometry.
+  // The screen mode and the geometry.
   Single mode = 0;
   trap.Statement(at::kAskMode, [&] { mode = AskScreenMode(s); });
   PictureGeometry g;
   trap.Statement(at::kGeometry, [&] { g = ComputeGeometry(mode); });
-  // 4. The picture's name.
+  // The picture's name.
   Bytes picture_file = "luminota.bsv";
   trap.Statement(at::kFileMessage, [&] {
     con.PrintLine(Cp437("File Grafico-BasicSave da 'musicare': luminota.bsv"));
   });
   trap.Statement(at::kUpperCaseName, [&] { picture_file = UpperCaseAToZ(picture_file); });
-  // 5. What happens next.
+  // What happens next.
   Empty(s, at::kCopyNoticeSpace);
   Quoted(s, at::kCopyNoticeKey, "ANCHE DOPO la SCHERMATA, premi un tasto per continuare...");
   Quoted(s, at::kCopyNoticeSave, "salverò lo stesso file con estensione .TON");
   Quoted(s, at::kCopyNoticeSwap, "ma, solo alla fine, scambierò i COLORI pari/dispari.");
-  // 6. The copy's name.
+  // The copy's name.
   Bytes copy_file;
   trap.Statement(at::kCopyName, [&] { copy_file = CopyFileName(picture_file); });
-  // 7.
+  // The first key: the user has read the notice.
   trap.Statement(at::kFirstKeyWait, [&] { con.WaitForKey(); });
-  // 8. The mode, rounded ties to even; setting it clears the screen.
+  // The mode, rounded ties to even; setting it clears the screen.
   trap.Statement(at::kSetMode, [&] { s.display.SetScreenMode(ToInteger(g.ScreenMode)); });
-  // 9. The picture is a memory image of display memory: it shows as it loads.
+  // The picture is a memory image of display memory: it shows as it loads.
   trap.Statement(at::kLoadPicture,
                  [&] { LoadMemoryImage(s.memory, s.setup.drive_root, picture_file); });
-  // 10. The first capture.
+  // The first capture.
   trap.Statement(at::kDefaultSegment1, [&] { s.memory.SetMemorySegment(); });
   trap.Statement(at::kFirstCapture, [&] { CaptureScreen(s, g); });
-  // 11.
+  // The second key: the user has seen the picture.
   trap.Statement(at::kSecondKeyWait, [&] { con.WaitForKey(); });
-  // 12. The second capture is the one saved.
+  // The second capture is the one saved.
   trap.Statement(at::kSecondCapture, [&] { CaptureScreen(s, g); });
   SaveCopy(s, copy_file, g, at::kArraySegment1, at::kSaveCopy, at::kDefaultSegment2);
-  // 13. The settings heading on the cleared graphics screen.
+  // The settings heading on the cleared graphics screen.
   trap.Statement(at::kSettingsClear, [&] { s.display.ClearScreen(-1); });
   Empty(s, at::kSettingsSpace1);
   Quoted(s, at::kSavedNotice, "Ho salvato lo schermo precedente...");
@@ -115,9 +115,9 @@ void RunProgram(Services& s) {
   Empty(s, at::kSettingsSpace2);
   Quoted(s, at::kSettingsHeading, "      IMPOSTAZIONE DEI SUONI:      ");
   Empty(s, at::kSettingsSpace3);
-  // 14.
+  // The seven questions.
   SoundSettings settings = AskSoundSettings(s, g);
-  // 15. The key help.
+  // The key help.
   Empty(s, at::kKeyHelpSpace);
   Quoted(s, at::kKeyHelpDigits, "TASTI 0-9 per modificare il DO centrale (default = 5);");
   Quoted(s, at::kKeyHelpLength, "con i TASTI + - aumenta o diminuisce la DURATA delle NOTE");
@@ -125,27 +125,27 @@ void RunProgram(Services& s) {
   Quoted(s, at::kKeyHelpSlash, "ma / pone termine al programma.");
   Quoted(s, at::kKeyHelpPress, "Premi qualche tasto...");
   Quoted(s, at::kKeyHelpPromise, "trasformerò l'immagine in SUONI!");
-  // 16.
+  // The third key: the user has read the key help.
   trap.Statement(at::kThirdKeyWait, [&] { con.WaitForKey(); });
-  // 17. The picture again, from the copy on disk.
+  // The picture again, from the copy on disk.
   trap.Statement(at::kReloadClear, [&] { s.display.ClearScreen(-1); });
   trap.Statement(at::kArraySegment2, [&] { s.memory.SetMemorySegment(PictureArray::kSegment); });
   trap.Statement(at::kReloadCopy,
                  [&] { LoadMemoryImage(s.memory, s.setup.drive_root, copy_file, 0, 1); });
   trap.Statement(at::kDefaultSegment3, [&] { s.memory.SetMemorySegment(); });
   PasteOnClearedScreen(s, at::kPasteClear, at::kPasteCopy);
-  // 18.
+  // The fourth key starts the walk.
   trap.Statement(at::kFourthKeyWait, [&] { con.WaitForKey(); });
-  // 19. The walk.
+  // The walk.
   PlaybackControls controls;
   PlayPicture(s, g, settings, controls);
-  // 20. The repainted screen over the copy.
+  // The repainted screen over the copy, once a key says the walk was heard.
   trap.SetLabel(7777);
   trap.Statement(at::kFifthKeyWait, [&] { con.WaitForKey(); });
   trap.Statement(at::kFinalCapture, [&] { CaptureScreen(s, g); });
   SaveCopy(s, copy_file, g, at::kArraySegment3, at::kFinalSave, at::kDefaultSegment4);
   PasteOnClearedScreen(s, at::kFinalClear, at::kFinalPaste);
-  // 21.
+  // The closing screen and the program's end.
   CloseProgram(s);
 }
 

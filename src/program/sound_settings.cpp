@@ -20,15 +20,15 @@ Bytes AskLetter(Services& s, uint16_t at, const char* prompt, char first, char s
 SoundSettings DeriveSoundSettings(const PictureGeometry& g, const SettingsAnswers& a) {
   SoundSettings out;
   out.SilenceColour = a.silence;
-  // 1. Rows, 2. columns.
+  // The row range, then the column range, each in its start direction.
   Single row_from = 0, row_to = g.MaxY;
   if (a.start_row == "B") std::swap(row_from, row_to);
   Single column_from = 0, column_to = g.MaxX;
   if (a.start_column == "D") std::swap(column_from, column_to);
-  // 3. The tile is 8 pixels along x and 10 or 5 along y.
+  // The tile is 8 pixels along x and 10 or 5 along y.
   const Single tile_x = 8;
   const Single tile_y = a.tile_size == "A" ? 10 : 5;
-  // 4./5. The outer axis is the rows for "R", the columns for "C".
+  // The outer axis is the rows for "R", the columns for "C".
   out.ScanByRows = a.scan_order == "R";
   if (out.ScanByRows) {
     out.OuterFrom = row_from, out.OuterTo = row_to, out.OuterTile = tile_y;
@@ -37,7 +37,7 @@ SoundSettings DeriveSoundSettings(const PictureGeometry& g, const SettingsAnswer
     out.OuterFrom = column_from, out.OuterTo = column_to, out.OuterTile = tile_x;
     out.InnerFrom = row_from, out.InnerTo = row_to, out.InnerTile = tile_y;
   }
-  // 6.
+  // The two flags the walk tests: the wide band and the Gaussian rhythm.
   out.WideBand = a.band == "L";
   out.GaussianRhythm = a.rhythm == "G";
   return out;

@@ -104,7 +104,7 @@ struct PictureWalk {
     TakeLiveKey();
   }
 
-  // 1. A new tile.
+  // A new tile.
   void StartTile() {
     trap.Statement(at::kTileStart, [&] {
       PrevColour = 0;
@@ -137,7 +137,7 @@ struct PictureWalk {
     return a;
   }
 
-  // 2. Its pixels along the serpentine path: one sweep along the outer axis
+  // Its pixels along the serpentine path: one sweep along the outer axis
   // for each position along the inner one, turning after each.
   void ReadTile() {
     CountedLoop(
@@ -200,7 +200,7 @@ struct PictureWalk {
     trap.Statement(at::kRepaint, [&] { s.display.PlotPoint(x, y, ToInteger(C)); });
   }
 
-  // 3. to 5.: the spread of the colours for the Gaussian rhythm, the scaling
+  // The spread of the colours for the Gaussian rhythm, the scaling
   // of a tile that has a pitch, and lengths the tone service would refuse
   // turned into 0.
   void ShapeNoteLength() {
@@ -221,14 +221,14 @@ struct PictureWalk {
     });
   }
 
-  // 6. The frequency takes the place of the pitch sum.
+  // The frequency takes the place of the pitch sum.
   void TurnPitchIntoFrequency() {
     trap.Statement(at::kFrequency, [&] {
       PitchSum = Store(BaseFrequency * Power(2, Divide(PitchSum, 12) + Extended{pc.Octave}));
     });
   }
 
-  // 7. From the first tile on, errors no longer end the program; 8. the
+  // From the first tile on, errors no longer end the program; then the
   // note, or a rest of its length.
   void SoundNote() {
     trap.Statement(at::kArmTrap, [&] { trap.Arm(); });
@@ -242,7 +242,7 @@ struct PictureWalk {
     });
   }
 
-  // 9. One key per tile.
+  // One key per tile.
   void TakeLiveKey() {
     Bytes key;
     trap.Statement(at::kPollKey, [&] { key = s.console.PollKey(); });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace lum {
 namespace {
 
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Tab", C::kTab, false}, Row{"Ctrl+I", C::kTab, false},
                       Row{"Ins", C::kToggleInsert, false}, Row{"Ctrl+R", C::kToggleInsert, false},
                       Row{"Ctrl+C", C::kInterrupt, true}, Row{"Ctrl+Break", C::kInterrupt, true},
-                      Row{"Ctrl+T", C::kKeyLabels, false}));
+                      Row{"Ctrl+T", C::kKeyLabels, false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IgnoredAndRefused, EntryKeyTable,
@@ -62,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Ctrl+L", C::kRefuse, false}, Row{"Shift+Tab", C::kRefuse, false},
                       Row{"Alt+A", C::kRefuse, false}, Row{"Alt+5", C::kRefuse, false},
                       Row{"Shift+F1", C::kRefuse, false}, Row{"Ctrl+F5", C::kRefuse, false},
-                      Row{"Alt+F12", C::kRefuse, false}));
+                      Row{"Alt+F12", C::kRefuse, false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 // The other control characters are typed into the entry.
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Ctrl+Q", C::kType, false}, Row{"Ctrl+S", C::kType, false},
                       Row{"Ctrl+V", C::kType, false}, Row{"Ctrl+W", C::kType, false},
                       Row{"Ctrl+X", C::kType, false}, Row{"Ctrl+Y", C::kType, false},
-                      Row{"Ctrl+Z", C::kType, false}));
+                      Row{"Ctrl+Z", C::kType, false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 TEST(EntryKey, ATypedControlCharacterCarriesItsCode) {
   EXPECT_EQ(ClassifyEntryKey(*KeyFromName("Ctrl+A")).character, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/key_script.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
              3, false},
         Case{"ab{F1}{Ctrl+J}{Ctrl+PrtSc}", "ab", 2, false},
         Case{"{Ins}a{Ctrl+J}{Left}b", "b", 1, false}, Case{"{Ins}a{F1}{Ctrl+T}", "a", 1, true},
-        Case{"ab{Up}{Alt+X}", "ab", 2, false}));
+        Case{"ab{Up}{Alt+X}", "ab", 2, false}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.script); });
 
 TEST(LineEditing, RefusedKeysBeepAndChangeNothing) {
   const Edited e = Type("ab{Up}{Down}{PgUp}{Ctrl+G}{Shift+Tab}{Alt+1}{Shift+F2}");

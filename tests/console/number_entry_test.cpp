@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/case_name.h"
+
 namespace lum {
 namespace {
 
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"0.1", 0.1f}, Accepted{"16777217", 16777216.0f},
                       Accepted{"3.4028235E38", std::numeric_limits<float>::max()},
                       // Underflow is no error.
-                      Accepted{"1E-60", 0}));
+                      Accepted{"1E-60", 0}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.entry); });
 
 INSTANTIATE_TEST_SUITE_P(
     RadixAndMarks, NumberEntryAccepts,
@@ -44,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"&HFFFFFFFF", -1}, Accepted{"12%", 12}, Accepted{"-32768%", -32768},
                       Accepted{"32767%", 32767}, Accepted{"12 %", 12}, Accepted{"12% ", 12},
                       Accepted{"12!", 12}, Accepted{"12.5#", 12.5f}, Accepted{"1E3!", 1000},
-                      Accepted{"40000&", 40000}, Accepted{"&HFF%", 255}, Accepted{"%", 0}));
+                      Accepted{"40000&", 40000}, Accepted{"&HFF%", 255}, Accepted{"%", 0}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.entry); });
 
 struct Refused {
   const char* entry;
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"40000%", EntryReading::kFailed, 13}, Refused{"-32769%", EntryReading::kFailed, 13},
         Refused{"1.5%", EntryReading::kFailed, 13}, Refused{"1E2%", EntryReading::kFailed, 13},
         Refused{"3000000000&", EntryReading::kFailed, 13},
-        Refused{"1.5&", EntryReading::kFailed, 13}));
+        Refused{"1.5&", EntryReading::kFailed, 13}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.entry); });
 
 TEST(NumberEntry, MinusZeroKeepsItsSign) {
   const NumberReading r = ReadNumberEntry("-0");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace lum {
 namespace {
 
@@ -31,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Ordinary, PolledKey,
                                            Case{"Backspace", "\b"}, Case{"Tab", "\t"},
                                            Case{"Ctrl+C", "\x03"}, Case{"Ctrl+Enter", "\n"},
                                            Case{"Ctrl+Backspace", "\x7F"}, Case{"Ctrl+]", "\x1D"},
-                                           Case{"Shift+A", "A"}, Case{"Grey+Enter", "\r"}));
+                                           Case{"Shift+A", "A"}, Case{"Grey+Enter", "\r"}),
+                         [](const auto& info) {
+                           return test::CaseName(info.index, info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Special, PolledKey,
@@ -48,23 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ctrl+Right", Special(0x74)}, Case{"Ctrl+Home", Special(0x77)},
         Case{"Ctrl+End", Special(0x75)}, Case{"Ctrl+PgUp", Special(0x84)},
         Case{"Ctrl+PgDn", Special(0x76)}, Case{"Shift+Tab", Special(0x0F)},
-        Case{"Ctrl+PrtSc", Special(0x72)}, Case{"Ctrl+2", Special(0x03)}));
+        Case{"Ctrl+PrtSc", Special(0x72)}, Case{"Ctrl+2", Special(0x03)}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 // The grey keys count as their keypad twins.
-INSTANTIATE_TEST_SUITE_P(Grey, PolledKey,
-                         ::testing::Values(Case{"Grey+Up", Special(72)},
-                                           Case{"Grey+Del", Special(83)},
-                                           Case{"Grey+Home", Special(71)},
-                                           Case{"Ctrl+Grey+Left", Special(0x73)}));
+INSTANTIATE_TEST_SUITE_P(
+    Grey, PolledKey,
+    ::testing::Values(Case{"Grey+Up", Special(72)}, Case{"Grey+Del", Special(83)},
+                      Case{"Grey+Home", Special(71)}, Case{"Ctrl+Grey+Left", Special(0x73)}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Dropped, PolledKey,
-                         ::testing::Values(Case{"Ctrl+Break", ""}, Case{"Ctrl+Up", ""},
-                                           Case{"Ctrl+Down", ""}, Case{"Alt+Up", ""},
-                                           Case{"Alt+Left", ""}, Case{"Alt+Enter", ""},
-                                           Case{"Ctrl+Tab", ""}, Case{"Alt+Tab", ""},
-                                           Case{"Ctrl+Ins", ""}, Case{"Ctrl+Del", ""},
-                                           Case{"Alt+Esc", ""}, Case{"Alt+Backspace", ""},
-                                           Case{"Ctrl+Grey+Up", ""}, Case{"Alt+Grey+Enter", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Dropped, PolledKey,
+    ::testing::Values(Case{"Ctrl+Break", ""}, Case{"Ctrl+Up", ""}, Case{"Ctrl+Down", ""},
+                      Case{"Alt+Up", ""}, Case{"Alt+Left", ""}, Case{"Alt+Enter", ""},
+                      Case{"Ctrl+Tab", ""}, Case{"Alt+Tab", ""}, Case{"Ctrl+Ins", ""},
+                      Case{"Ctrl+Del", ""}, Case{"Alt+Esc", ""}, Case{"Alt+Backspace", ""},
+                      Case{"Ctrl+Grey+Up", ""}, Case{"Alt+Grey+Enter", ""}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 TEST(PolledKeyNames, AltWithTheGreyEnterHasItsOwnCodeAndIsDropped) {
   EXPECT_EQ(KeyFromName("Alt+Grey+Enter"), (Key{0, 0xA6}));

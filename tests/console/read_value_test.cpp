@@ -5,6 +5,7 @@
 #include "console_machine.h"
 #include "program/run_machine.h"
 #include "runtime/errors/raise.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Redo{"40000%{Enter}a{Enter}{Enter}",
              {"N? 40000%", "", "Mancata corrispondenza dei tipi", "Ricominciare da capo", "N? a",
               "", "Ricominciare da capo", "N?"},
-             0}));
+             0}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 TEST(ReadText, ReadsTheTextAndRefusesACommaOutsideQuotes) {
   ConsoleMachine m(" a,b {Enter}\"a,b\"{Enter}");
@@ -175,11 +177,11 @@ TEST_P(BreakKeys, EndTheProgramAfterTheEntryWithTheExitPrompt) {
 
 // The key after the break is typed at the exit prompt: the flush does not eat
 // keys the script has not yet typed.
-INSTANTIATE_TEST_SUITE_P(All, BreakKeys,
-                         ::testing::Values(Break{"12{Ctrl+C}x", false, false},
-                                           Break{"12{Ctrl+Break}x", false, false},
-                                           Break{"12{Ctrl+C}x", true, false},
-                                           Break{"12{Left}{Ctrl+C}x", false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    All, BreakKeys,
+    ::testing::Values(Break{"12{Ctrl+C}x", false, false}, Break{"12{Ctrl+Break}x", false, false},
+                      Break{"12{Ctrl+C}x", true, false}, Break{"12{Left}{Ctrl+C}x", false, true}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 TEST(PollKey, GivesOneKeyPerPollAndDropsWhatItDoesNotReport) {
   ConsoleMachine m("{F1}{Up}{Ctrl+C}{Ctrl+Break}{Ctrl+Up}a");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace lum {
 namespace {
 
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"  \" a, b \"  ", true, " a, b "},
                       Case{"\"open to the end ", true, "open to the end "}, Case{"\"\"", true, ""},
                       Case{"\"a\"b", false, ""}, Case{"\"a\",b", false, ""},
-                      Case{"a\"b\"", true, "a\"b\""}, Case{"\xE8 \x85", true, "\xE8 \x85"}));
+                      Case{"a\"b\"", true, "a\"b\""}, Case{"\xE8 \x85", true, "\xE8 \x85"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.entry); });
 
 }  // namespace
 }  // namespace lum

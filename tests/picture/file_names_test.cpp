@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/errors/raise.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameRow{"longfoldername\\x", "\\", "C:\\LONGFOLD.ERN\\X"},
         NameRow{"foto.", "\\", "C:\\FOTO"},
         // wildcards only count in the last component
-        NameRow{"a*\\foto", "\\", "C:\\A*\\FOTO"}, NameRow{"x\\a*\\..\\b", "\\", "C:\\X\\B"}));
+        NameRow{"a*\\foto", "\\", "C:\\A*\\FOTO"}, NameRow{"x\\a*\\..\\b", "\\", "C:\\X\\B"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, NameTable,
@@ -76,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow{"c:", "\\", "", 64}, NameRow{"\\", "\\", "", 64},
                       NameRow{"a\\..", "\\", "", 64},
                       // the component that names the file, once resolved
-                      NameRow{"a?\\b\\..", "\\", "", 64}));
+                      NameRow{"a?\\b\\..", "\\", "", 64}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.name); });
 
 // The limit counts the resolved full path before the 8.3 cut: "C:\" and 126
 // letters make 129 characters, one more is refused.

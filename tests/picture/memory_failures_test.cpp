@@ -16,6 +16,7 @@
 #include "host/error_text.h"
 #include "memory_machine.h"
 #include "picture/memory_image.h"
+#include "support/case_name.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"
 
@@ -200,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InjectedFailure,
     ::testing::Values(InjectedRow{{&WriteHalfThenFull, &::fsync}, 61},  // the disk fills up
                       InjectedRow{{&WriteNothing, &::fsync}, 61},       // a write that puts nothing
-                      InjectedRow{{&::write, &FlushFault}, 25}));  // a write fault on the flush
+                      InjectedRow{{&::write, &FlushFault}, 25}),
+    [](const auto& info) {
+      return test::CaseName(info.index, "Error", info.param.error);
+    });  // a write fault on the flush
 
 TEST(MemoryFailures, SuccessLeavesNoTemporaryFileAndKeepsThePermissions) {
   SaveOverCopy m;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memory_machine.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Areas, RangeTable,
                              RangeRow{0x0000, 0, 16, 5}, RangeRow{0xF000, 0, 1, 5},
                              RangeRow{0x9FFF, 0, 32, 5},
                              // nothing to move reaches anywhere
-                             RangeRow{MemorySpace::kDefaultSegment, 0, 0, 0}));
+                             RangeRow{MemorySpace::kDefaultSegment, 0, 0, 0}),
+                         [](const auto& info) {
+                           return test::CaseName(info.index, std::hex, info.param.segment,
+                                                 info.param.offset, info.param.count);
+                         });
 
 TEST(MemorySpace, StoresAndFetchesThePictureArraysBytes) {
   MemoryMachine m;

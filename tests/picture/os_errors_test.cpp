@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "runtime/errors/raise.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -48,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         // what no rule names: the step's own number
         OsErrorRow{EINVAL, FileStep::kOpen, 53}, OsErrorRow{EINVAL, FileStep::kCreate, 67},
         OsErrorRow{EINVAL, FileStep::kRead, 54}, OsErrorRow{EINVAL, FileStep::kWrite, 61},
-        OsErrorRow{EINVAL, FileStep::kFolder, 76}, OsErrorRow{EINVAL, FileStep::kLock, 70}));
+        OsErrorRow{EINVAL, FileStep::kFolder, 76}, OsErrorRow{EINVAL, FileStep::kLock, 70}),
+    [](const auto& info) {
+      return test::CaseName(info.index, "Errno", info.param.err, "Error", info.param.number);
+    });
 
 TEST(OsErrors, RaiseThrowsTheMappedNumber) {
   try {

@@ -5,6 +5,7 @@
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
 #include "program/geometry.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Asked{"13.5{Enter}1{Enter}", 1, 2}, Asked{"0{Enter}", 0, 1},
                       Asked{"-3{Enter}", -3, 1}, Asked{"3{Enter}", 3, 1}, Asked{"4{Enter}", 4, 1},
                       Asked{"7.5{Enter}", 7.5f, 1}, Asked{"12.5{Enter}", 12.5f, 1},
-                      Asked{"1.5{Enter}", 1.5f, 1}, Asked{"{Enter}", 0, 1}));
+                      Asked{"1.5{Enter}", 1.5f, 1}, Asked{"{Enter}", 0, 1}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 }  // namespace
 }  // namespace lum

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace lum {
 namespace {
 
@@ -24,18 +26,16 @@ TEST_P(GeometryTable, GivesTheRowOfItsMode) {
   EXPECT_EQ(g.PictureBytes, r.picture_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(OfferedAndLetThrough, GeometryTable,
-                         ::testing::Values(GeometryRow{0, 1, 319, 199, 40, 4, 32004},
-                                           GeometryRow{1, 1, 319, 199, 40, 2, 16004},
-                                           GeometryRow{2, 2, 639, 199, 80, 1, 16004},
-                                           GeometryRow{3, 2.25f, 719, 347, 90, 4, 125284},
-                                           GeometryRow{4, 2, 639, 399, 80, 4, 128004},
-                                           GeometryRow{7, 1, 319, 199, 40, 4, 32004},
-                                           GeometryRow{8, 2, 639, 199, 80, 4, 64004},
-                                           GeometryRow{9, 2, 639, 349, 80, 2, 56004},
-                                           GeometryRow{10, 2, 639, 349, 80, 2, 56004},
-                                           GeometryRow{11, 2, 639, 479, 80, 1, 38404},
-                                           GeometryRow{13, 1, 319, 199, 40, 8, 64004}));
+INSTANTIATE_TEST_SUITE_P(
+    OfferedAndLetThrough, GeometryTable,
+    ::testing::Values(
+        GeometryRow{0, 1, 319, 199, 40, 4, 32004}, GeometryRow{1, 1, 319, 199, 40, 2, 16004},
+        GeometryRow{2, 2, 639, 199, 80, 1, 16004}, GeometryRow{3, 2.25f, 719, 347, 90, 4, 125284},
+        GeometryRow{4, 2, 639, 399, 80, 4, 128004}, GeometryRow{7, 1, 319, 199, 40, 4, 32004},
+        GeometryRow{8, 2, 639, 199, 80, 4, 64004}, GeometryRow{9, 2, 639, 349, 80, 2, 56004},
+        GeometryRow{10, 2, 639, 349, 80, 2, 56004}, GeometryRow{11, 2, 639, 479, 80, 1, 38404},
+        GeometryRow{13, 1, 319, 199, 40, 8, 64004}),
+    [](const auto& info) { return test::CaseName(info.index, "Mode", info.param.mode); });
 
 // Fractions match none of the tested numbers: the factor is the value itself
 // up to 3 and 2 above it, the rows stay 200, the depth 4.
@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Fractions, GeometryTable,
                          ::testing::Values(GeometryRow{12.5f, 2, 639, 199, 80, 4, 64004},
                                            GeometryRow{1.5f, 1.5f, 479, 199, 60, 4, 48004},
                                            GeometryRow{7.5f, 2, 639, 199, 80, 4, 64004},
-                                           GeometryRow{0.5f, 0.5f, 159, 199, 20, 4, 16004}));
+                                           GeometryRow{0.5f, 0.5f, 159, 199, 20, 4, 16004}),
+                         [](const auto& info) {
+                           return test::CaseName(info.index, "Mode", info.param.mode);
+                         });
 
 TEST(Geometry, NegativeModesKeepThemselvesAsWidthFactor) {
   const PictureGeometry g = ComputeGeometry(-1);

@@ -1,5 +1,7 @@
 #include "drawn_glyphs.h"
 
+#include <algorithm>
+
 namespace fontgen {
 namespace {
 
@@ -40,69 +42,62 @@ class Canvas {
   GlyphRows rows_{};
 };
 
+// The four arms as one rule: each arm runs from the cell's centre towards
+// its edge (`toward` -1: up or left, +1: down or right), `back` is the arm
+// opposite, `low` and `high` the crossing arms on either side of it.
+struct Way {
+  int Arms::*arm;
+  int Arms::*back;
+  int Arms::*low;
+  int Arms::*high;
+  bool vertical;
+  int toward;
+};
+constexpr Way kWays[] = {
+    {&Arms::up, &Arms::down, &Arms::left, &Arms::right, true, -1},
+    {&Arms::down, &Arms::up, &Arms::left, &Arms::right, true, +1},
+    {&Arms::left, &Arms::right, &Arms::up, &Arms::down, false, -1},
+    {&Arms::right, &Arms::left, &Arms::up, &Arms::down, false, +1},
+};
+
 // A double line is two rails, one pixel either side of where a single line
 // runs. Each rail stops where it meets the rail of a crossing arm on its own
 // side, so that double lines keep their corridor open.
 void DrawBox(Canvas& c, const Arms& a) {
   const int cx = 3, cy = c.height() / 2 - 1, bottom = c.height() - 1, right = 7;
-  const bool v2 = a.up == 2 || a.down == 2, h2 = a.left == 2 || a.right == 2;
-  const bool v2_through = a.up == 2 && a.down == 2, h2_through = a.left == 2 && a.right == 2;
-  auto near = [](int w, int single, int dbl) { return w == 2 ? dbl : single; };
-  if (a.up == 1) c.Column(cx, 0, h2_through && !a.down ? cy - 1 : h2 ? cy + 1 : cy);
-  if (a.down == 1) c.Column(cx, h2_through && !a.up ? cy + 1 : h2 ? cy - 1 : cy, bottom);
-  if (a.left == 1) c.Row(cy, 0, v2_through && !a.right ? cx - 1 : v2 ? cx + 1 : cx);
-  if (a.right == 1) c.Row(cy, v2_through && !a.left ? cx + 1 : v2 ? cx - 1 : cx, right);
-  if (a.up == 2) {
-    c.Column(cx - 1, 0,
-             a.left        ? near(a.left, cy, cy - 1)
-             : a.down == 2 ? cy
-             : a.right     ? near(a.right, cy, cy + 1)
-                           : cy);
-    c.Column(cx + 1, 0,
-             a.right       ? near(a.right, cy, cy - 1)
-             : a.down == 2 ? cy
-             : a.left      ? near(a.left, cy, cy + 1)
-                           : cy);
-  }
-  if (a.down == 2) {
-    c.Column(cx - 1,
-             a.left      ? near(a.left, cy, cy + 1)
-             : a.up == 2 ? cy
-             : a.right   ? near(a.right, cy, cy - 1)
-                         : cy,
-             bottom);
-    c.Column(cx + 1,
-             a.right     ? near(a.right, cy, cy + 1)
-             : a.up == 2 ? cy
-             : a.left    ? near(a.left, cy, cy - 1)
-                         : cy,
-             bottom);
-  }
-  if (a.left == 2) {
-    c.Row(cy - 1, 0,
-          a.up           ? near(a.up, cx, cx - 1)
-          : a.right == 2 ? cx
-          : a.down       ? near(a.down, cx, cx + 1)
-                         : cx);
-    c.Row(cy + 1, 0,
-          a.down         ? near(a.down, cx, cx - 1)
-          : a.right == 2 ? cx
-          : a.up         ? near(a.up, cx, cx + 1)
-                         : cx);
-  }
-  if (a.right == 2) {
-    c.Row(cy - 1,
-          a.up          ? near(a.up, cx, cx + 1)
-          : a.left == 2 ? cx
-          : a.down      ? near(a.down, cx, cx - 1)
-                        : cx,
-          right);
-    c.Row(cy + 1,
-          a.down        ? near(a.down, cx, cx + 1)
-          : a.left == 2 ? cx
-          : a.up        ? near(a.up, cx, cx - 1)
-                        : cx,
-          right);
+  const auto near = [](int w, int single, int dbl) { return w == 2 ? dbl : single; };
+  for (const Way& w : kWays) {
+    const int weight = a.*w.arm;
+    if (weight == 0) continue;
+    // Along the arm from its centre `mid` to the edge; across it at `line`.
+    const int mid = w.vertical ? cy : cx, line = w.vertical ? cx : cy;
+    const int edge = w.toward < 0 ? 0 : w.vertical ? bottom : right;
+    const auto draw = [&](int at, int end) {
+      const int from = std::min(edge, end), to = std::max(edge, end);
+      if (w.vertical) {
+        c.Column(at, from, to);
+      } else {
+        c.Row(at, from, to);
+      }
+    };
+    const int low = a.*w.low, high = a.*w.high, back = a.*w.back;
+    if (weight == 1) {
+      // A single line stops short of a double crossing, or reaches over it
+      // to the far rail where the crossing runs through and nothing goes on.
+      const bool crossing = low == 2 || high == 2, through = low == 2 && high == 2;
+      draw(line, through && back == 0 ? mid + w.toward : crossing ? mid - w.toward : mid);
+      continue;
+    }
+    // A rail stops at the crossing arm on its own side, runs to the centre
+    // when the line goes straight on, else turns into the arm on the far side.
+    const auto rail_end = [&](int side, int far) {
+      return side != 0   ? near(side, mid, mid + w.toward)
+             : back == 2 ? mid
+             : far != 0  ? near(far, mid, mid - w.toward)
+                         : mid;
+    };
+    draw(line - 1, rail_end(low, high));
+    draw(line + 1, rail_end(high, low));
   }
 }
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "drive/file_io.h"
-#include "memory_machine.h"
 #include "picture/memory_image.h"
+#include "picture/memory_machine.h"
 #include "support/file_checks.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"

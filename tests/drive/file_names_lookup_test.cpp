@@ -4,8 +4,8 @@
 
 #include "drive/drive_lookup.h"
 #include "drive/file_names.h"
-#include "memory_machine.h"
 #include "picture/memory_image.h"
+#include "picture/memory_machine.h"
 #include "support/picture_files.h"
 
 namespace lum {

@@ -9,6 +9,7 @@
 #include "app/launch.h"
 #include "app/recordings.h"
 #include "app/snapshots.h"
+#include "base/cp437.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/lost_display.h"
 #include "host/sdl/sdl_host.h"
@@ -37,7 +38,7 @@ void SayWhenThePictureIsMissing(const std::filesystem::path& root) {
   for (std::filesystem::directory_iterator it(root, ec); !ec && it != std::filesystem::end(it);
        it.increment(ec)) {
     std::string name = it->path().filename().string();
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : name) c = UpperCaseAToZ(c);
     if (name == "LUMINOTA.BSV") return;
   }
   const std::filesystem::path folder = std::filesystem::absolute(root, ec);

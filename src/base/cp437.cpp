@@ -117,9 +117,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
 
 Bytes UpperCaseAToZ(std::string_view text) {
   Bytes out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UpperCaseAToZ(c);
   return out;
 }
 

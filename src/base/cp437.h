@@ -26,6 +26,9 @@ Bytes Cp437(std::string_view utf8);
 
 // The letters a to z upper-cased; every other byte (accented letters
 // included) stays as it is.
+constexpr char UpperCaseAToZ(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 Bytes UpperCaseAToZ(std::string_view text);
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed input

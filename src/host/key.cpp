@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/cp437.h"
+
 namespace lum {
 namespace {
 
@@ -104,8 +106,7 @@ std::optional<Key> NamedKey(KeyId id, const Named& n, bool shift, bool ctrl, boo
 std::optional<Key> CharacterKeyCode(char c, bool shift, bool ctrl, bool alt) {
   if (ctrl) {
     if (c >= 'a' && c <= 'z') {
-      const char upper = static_cast<char>(c - 'a' + 'A');
-      return Key{static_cast<uint8_t>(c - 'a' + 1), LetterScan(upper)};
+      return Key{static_cast<uint8_t>(c - 'a' + 1), LetterScan(UpperCaseAToZ(c))};
     }
     switch (c) {
       case '2':
@@ -125,7 +126,7 @@ std::optional<Key> CharacterKeyCode(char c, bool shift, bool ctrl, bool alt) {
     }
   }
   if (alt) {
-    if (c >= 'a' && c <= 'z') return Key{0, LetterScan(static_cast<char>(c - 'a' + 'A'))};
+    if (c >= 'a' && c <= 'z') return Key{0, LetterScan(UpperCaseAToZ(c))};
     if (c >= '1' && c <= '9') return Key{0, static_cast<uint8_t>(0x78 + (c - '1'))};
     if (c == '0') return Key{0, 0x81};
     if (c == '-') return Key{0, 0x82};
@@ -133,7 +134,7 @@ std::optional<Key> CharacterKeyCode(char c, bool shift, bool ctrl, bool alt) {
     return std::nullopt;
   }
   if (shift) {
-    if (c >= 'a' && c <= 'z') return KeyForCharacter(static_cast<uint8_t>(c - 'a' + 'A'));
+    if (c >= 'a' && c <= 'z') return KeyForCharacter(static_cast<uint8_t>(UpperCaseAToZ(c)));
     return std::nullopt;
   }
   return std::nullopt;  // plain characters are typed as they stand, not by name

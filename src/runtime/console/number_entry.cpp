@@ -13,10 +13,7 @@ struct Scanner {
   size_t at = 0;
   bool AtEnd() const { return at >= text.size(); }
   char Peek() const { return AtEnd() ? '\0' : text[at]; }
-  char PeekUpper() const {
-    const char c = Peek();
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  char PeekUpper() const { return UpperCaseAToZ(Peek()); }
   void SkipBlanks() {
     while (Peek() == ' ') ++at;
   }

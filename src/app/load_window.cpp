@@ -1,23 +1,16 @@
 #include "app/load_window.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "app/modules.h"
 #include "app/window_entry.h"
-#include "luminota_version.h"
 
 namespace lum {
 
 #ifdef LUMINOTA_WINDOW_MODULE
 
 namespace {
-
-namespace fs = std::filesystem;
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "luminota: %s: run with --headless\n", why.c_str());
@@ -27,23 +20,12 @@ int Refuse(const std::string& why) {
 }  // namespace
 
 int RunWindowModule(const HostOptions& options, KeyScript script) {
-  const fs::path file = FindModule(LUMINOTA_WINDOW_MODULE, LUMINOTA_MODULES_FROM_PROGRAM);
-  if (file.empty()) return Refuse("the window is not installed (no " LUMINOTA_WINDOW_MODULE ")");
-  // Never closed: the window's libraries keep threads and exit handlers.
-  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    return Refuse("the window module " + file.string() + " cannot be loaded (" + LoadFailure(file) +
-                  ")");
-  }
-  const auto* built_for = static_cast<const char*>(dlsym(module, LUMINOTA_WINDOW_BUILT_FOR));
-  auto* run = reinterpret_cast<LuminotaWindowRun*>(dlsym(module, LUMINOTA_WINDOW_ENTRY));
-  if (built_for == nullptr || run == nullptr) {
-    return Refuse("the window module " + file.string() + " is not one of luminota");
-  }
-  if (std::strncmp(built_for, LUMINOTA_VERSION, sizeof LUMINOTA_VERSION) != 0) {
-    return Refuse("the window module " + file.string() + " belongs to another version");
-  }
-  return run(options, script);
+  std::string why;
+  void* entry = LoadModule({LUMINOTA_WINDOW_MODULE, "the window", "the window is not installed",
+                            LUMINOTA_WINDOW_BUILT_FOR, LUMINOTA_WINDOW_ENTRY},
+                           why);
+  if (entry == nullptr) return Refuse(why);
+  return reinterpret_cast<LuminotaWindowRun*>(entry)(options, script);
 }
 
 #else

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <string>
+
+#include "luminota_version.h"
 
 namespace lum {
 
@@ -25,5 +28,32 @@ std::string LoadFailure(const fs::path& file) {
   if (why.rfind(file.string() + ": ", 0) == 0) why.erase(0, file.string().size() + 2);
   return why;
 }
+
+#ifdef LUMINOTA_MODULES_FROM_PROGRAM
+void* LoadModule(const ModuleNames& names, std::string& why) {
+  const fs::path file = FindModule(names.file_name, LUMINOTA_MODULES_FROM_PROGRAM);
+  const std::string module = std::string(names.what) + " module " + file.string();
+  if (file.empty()) {
+    why = std::string(names.missing) + " (no " + names.file_name + ")";
+    return nullptr;
+  }
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    why = module + " cannot be loaded (" + LoadFailure(file) + ")";
+    return nullptr;
+  }
+  const auto* built_for = static_cast<const char*>(dlsym(handle, names.built_for));
+  void* entry = dlsym(handle, names.entry);
+  if (built_for == nullptr || entry == nullptr) {
+    why = module + " is not one of luminota";
+    return nullptr;
+  }
+  if (std::strncmp(built_for, LUMINOTA_VERSION, sizeof LUMINOTA_VERSION) != 0) {
+    why = module + " belongs to another version";
+    return nullptr;
+  }
+  return entry;
+}
+#endif
 
 }  // namespace lum

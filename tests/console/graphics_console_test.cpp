@@ -2,16 +2,16 @@
 // and 25 or 30 rows, and the entry cursor drawn by exclusive-or.
 #include <gtest/gtest.h>
 
-#include "console_machine.h"
 #include "runtime/errors/raise.h"
+#include "support/headless_machine.h"
 
 namespace lum {
 namespace {
 
-using test::ConsoleMachine;
+using test::HeadlessMachine;
 
 // False (and the test skipped) while the display does not offer the mode.
-bool EnterMode(ConsoleMachine& m, int16_t mode) {
+bool EnterMode(HeadlessMachine& m, int16_t mode) {
   try {
     m.display().SetScreenMode(mode);
     return true;
@@ -32,7 +32,7 @@ bool CellMarked(Display& d, int row, int column) {
 }
 
 TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirteen) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
   EXPECT_EQ(m.display().TextColumns(), 40);
   m.console().PrintLine(std::string(57, 'x'));
@@ -42,7 +42,7 @@ TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirte
 }
 
 TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   if (!EnterMode(m, 7)) GTEST_SKIP() << "mode 7 not offered yet";
   m.display().SetCursor(1, 30);
   m.console().PrintLine(std::string(12, 'x'));  // 11 columns are left
@@ -50,7 +50,7 @@ TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
 }
 
 TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   if (!EnterMode(m, 12)) GTEST_SKIP() << "mode 12 not offered yet";
   EXPECT_EQ(m.display().TextRows(), 30);
   for (int i = 0; i < 40; ++i) m.console().PrintLine("riga");
@@ -61,7 +61,7 @@ TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
 }
 
 TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {
-  ConsoleMachine m("1234567{Enter}");
+  HeadlessMachine m("1234567{Enter}");
   if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
   EXPECT_EQ(m.console().ReadNumber(Bytes(35, '>')), 1234567);
   EXPECT_TRUE(CellMarked(m.display(), 2, 2));
@@ -69,7 +69,7 @@ TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {
 }
 
 TEST(GraphicsConsole, TheCursorBlockMarksTheEntryAndGoesWithIt) {
-  ConsoleMachine m("{wait 1}{Ins}{wait 1}7{Enter}");
+  HeadlessMachine m("{wait 1}{Ins}{wait 1}7{Enter}");
   if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
   bool marked_while_waiting = false;
   m.host().OnKeyWait([&] { marked_while_waiting = CellMarked(m.display(), 1, 4); });

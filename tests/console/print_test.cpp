@@ -2,15 +2,15 @@
 // the scrolling of the text window.
 #include <gtest/gtest.h>
 
-#include "console_machine.h"
+#include "support/headless_machine.h"
 
 namespace lum {
 namespace {
 
-using test::ConsoleMachine;
+using test::HeadlessMachine;
 
 TEST(PrintLine, EightyCharactersFromColumnOneFillOneRow) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   const std::string text(80, 'x');
   m.console().PrintLine(text);
   EXPECT_EQ(m.Row(1), text);
@@ -20,7 +20,7 @@ TEST(PrintLine, EightyCharactersFromColumnOneFillOneRow) {
 }
 
 TEST(PrintLine, AfterTheLastColumnTheColumnStandsPastTheWidth) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.console().WriteText(std::string(80, 'a'));
   EXPECT_EQ(m.Cursor(), std::make_pair(1, 81));
   m.console().WriteChar('b');
@@ -31,7 +31,7 @@ TEST(PrintLine, AfterTheLastColumnTheColumnStandsPastTheWidth) {
 }
 
 TEST(PrintLine, TwentyCharactersFromColumnSeventyStartOnTheNextRow) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   const std::string text = "abcdefghijklmnopqrst";
   m.display().SetCursor(1, 70);
   m.console().PrintLine(text);
@@ -42,7 +42,7 @@ TEST(PrintLine, TwentyCharactersFromColumnSeventyStartOnTheNextRow) {
 }
 
 TEST(PrintQuotedLine, TwentyCharactersFromColumnSeventyStartThereAndWrap) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.display().SetCursor(1, 70);
   m.console().PrintQuotedLine("abcdefghijklmnopqrst");
   EXPECT_EQ(m.Row(1), std::string(69, ' ') + "\"abcdefghij");
@@ -51,7 +51,7 @@ TEST(PrintQuotedLine, TwentyCharactersFromColumnSeventyStartThereAndWrap) {
 }
 
 TEST(PrintQuotedLine, SeventySixCharactersTakeSeventyEightColumns) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   const std::string text(76, 'q');
   m.console().PrintQuotedLine(text);
   EXPECT_EQ(m.Row(1), "\"" + text + "\"");
@@ -65,7 +65,7 @@ TEST(PrintLine, TheFitCheckCountsTheCursorColumnItself) {
     int first_row;
   };
   for (const Case& c : {Case{70, 11, 1}, Case{70, 12, 2}, Case{1, 200, 1}, Case{81, 1, 2}}) {
-    ConsoleMachine m;
+    HeadlessMachine m;
     m.display().SetCursor(1, c.column);
     m.console().PrintLine(std::string(c.length, 'z'));
     const bool on_first = m.Row(1).find('z') != std::string::npos;
@@ -74,7 +74,7 @@ TEST(PrintLine, TheFitCheckCountsTheCursorColumnItself) {
 }
 
 TEST(PrintLine, TheEmptyTextIsOnlyTheLineEnd) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.console().WriteText(std::string(80, 'a'));
   m.console().PrintLine("");
   EXPECT_EQ(m.Cursor(), std::make_pair(2, 1));
@@ -82,7 +82,7 @@ TEST(PrintLine, TheEmptyTextIsOnlyTheLineEnd) {
 }
 
 TEST(PrintLine, ALongTextContinuesOnTheFollowingRows) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.console().PrintLine(std::string(170, 'w'));
   EXPECT_EQ(m.Row(1), std::string(80, 'w'));
   EXPECT_EQ(m.Row(2), std::string(80, 'w'));
@@ -91,7 +91,7 @@ TEST(PrintLine, ALongTextContinuesOnTheFollowingRows) {
 }
 
 TEST(LineEnd, OnTheWindowsLastRowScrollsTheWindowAndLeavesTheLastRow) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.display().DrawChar(25, 1, '#');
   for (int i = 1; i <= 30; ++i) m.console().PrintLine("line " + std::to_string(i));
   EXPECT_EQ(m.Row(1), "line 8");
@@ -102,7 +102,7 @@ TEST(LineEnd, OnTheWindowsLastRowScrollsTheWindowAndLeavesTheLastRow) {
 }
 
 TEST(LineEnd, AnEightyCharacterLineOnTheLastRowLeavesNoEmptyRow) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.display().SetCursor(24, 1);
   m.console().PrintLine(std::string(80, 'x'));
   EXPECT_EQ(m.Row(23), std::string(80, 'x'));
@@ -110,7 +110,7 @@ TEST(LineEnd, AnEightyCharacterLineOnTheLastRowLeavesNoEmptyRow) {
 }
 
 TEST(DosWrite, CarriageReturnLineFeedAndBellAct) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   m.console().DosWrite(Bytes("ab\ncd\rX\x07"));
   EXPECT_EQ(m.Row(1), "ab");
   EXPECT_EQ(m.Row(2), "X cd");

@@ -2,15 +2,15 @@
 // entries that span rows, the break keys and the function-key line.
 #include <gtest/gtest.h>
 
-#include "console_machine.h"
 #include "program/run_machine.h"
 #include "runtime/errors/raise.h"
 #include "support/case_name.h"
+#include "support/headless_machine.h"
 
 namespace lum {
 namespace {
 
-using test::ConsoleMachine;
+using test::HeadlessMachine;
 const Bytes kPrompt = "N? ";
 
 std::string WithoutTrailingBlanks(const std::string& text) {
@@ -25,7 +25,7 @@ std::string WithoutTrailingBlanks(const std::string& text) {
 }
 
 TEST(ReadNumber, EchoesTheEntryAfterThePromptAndEndsTheLine) {
-  ConsoleMachine m("  12 {Enter}");
+  HeadlessMachine m("  12 {Enter}");
   EXPECT_EQ(m.console().ReadNumber(kPrompt), 12);
   EXPECT_EQ(m.Row(1), "N?   12");
   EXPECT_EQ(m.Cursor(), std::make_pair(2, 1));
@@ -41,7 +41,7 @@ struct Redo {
 class RedoRows : public ::testing::TestWithParam<Redo> {};
 
 TEST_P(RedoRows, AskAgainUntilAnEntryReads) {
-  ConsoleMachine m(GetParam().keys);
+  HeadlessMachine m(GetParam().keys);
   EXPECT_EQ(m.console().ReadNumber(kPrompt), GetParam().value);
   std::string transcript;
   for (size_t i = 0; i < GetParam().rows.size(); ++i) {
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 TEST(ReadText, ReadsTheTextAndRefusesACommaOutsideQuotes) {
-  ConsoleMachine m(" a,b {Enter}\"a,b\"{Enter}");
+  HeadlessMachine m(" a,b {Enter}\"a,b\"{Enter}");
   EXPECT_EQ(m.console().ReadText(kPrompt), "a,b");
   EXPECT_EQ(m.Row(1), "N?  a,b");
   EXPECT_EQ(m.Row(3), "Ricominciare da capo");
@@ -73,46 +73,46 @@ TEST(ReadText, ReadsTheTextAndRefusesACommaOutsideQuotes) {
 }
 
 TEST(ReadText, OneLetterWithBlanksAroundIsThatLetter) {
-  ConsoleMachine m("  r  {Enter}");
+  HeadlessMachine m("  r  {Enter}");
   EXPECT_EQ(m.console().ReadText(kPrompt), "r");
 }
 
 TEST(ReadNumber, TheScreenShowsTheEntryAsEdited) {
   // 1234, Left twice, insert 9, Backspace, Home, overwrite 5, End, Tab, 6
-  ConsoleMachine m("1234{Left}{Left}{Ins}9{Backspace}{Home}5{End}{Tab}6{Enter}");
+  HeadlessMachine m("1234{Left}{Left}{Ins}9{Backspace}{Home}5{End}{Tab}6{Enter}");
   // "5234" then blanks to position 8 and 6: blanks inside are ignored.
   EXPECT_EQ(m.console().ReadNumber(kPrompt), 52346);
   EXPECT_EQ(m.Row(1), "N? 5234    6");
 }
 
 TEST(ReadNumber, DeletedCharactersLeaveNoTraceOnTheScreen) {
-  ConsoleMachine m("98765{Home}{Del}{Del}{Ctrl+End}{Enter}{Esc}4{Enter}");
+  HeadlessMachine m("98765{Home}{Del}{Del}{Ctrl+End}{Enter}{Esc}4{Enter}");
   EXPECT_EQ(m.console().ReadNumber(kPrompt), 0);
   EXPECT_EQ(m.Row(1), "N?");
 }
 
 TEST(ReadNumber, AnEntryOverTwoRowsWrapsAndEndsFromTheRowOfThePosition) {
   const Bytes prompt(75, '>');
-  ConsoleMachine m("1234567890{Enter}");
+  HeadlessMachine m("1234567890{Enter}");
   EXPECT_EQ(m.console().ReadNumber(prompt), 1234567890.0f);
   EXPECT_EQ(m.Row(1), prompt + "12345");
   EXPECT_EQ(m.Row(2), "67890");
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
 
-  ConsoleMachine home("1234567890{Home}{Enter}");
+  HeadlessMachine home("1234567890{Home}{Enter}");
   home.console().ReadNumber(prompt);
   EXPECT_EQ(home.Cursor(), std::make_pair(2, 1));
 }
 
 TEST(ReadNumber, AnEntryThatExactlyFillsTheRowLeavesNoEmptyRow) {
-  ConsoleMachine m("12{Enter}");
+  HeadlessMachine m("12{Enter}");
   m.console().ReadNumber(Bytes(78, '>'));
   EXPECT_EQ(m.Row(1), Bytes(78, '>') + "12");
   EXPECT_EQ(m.Cursor(), std::make_pair(2, 1));
 }
 
 TEST(ReadNumber, APromptThatFillsTheRowPutsTheEntryOnTheNext) {
-  ConsoleMachine m("5{Enter}");
+  HeadlessMachine m("5{Enter}");
   EXPECT_EQ(m.console().ReadNumber(Bytes(80, '>')), 5);
   EXPECT_EQ(m.Row(2), "5");
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
@@ -120,7 +120,7 @@ TEST(ReadNumber, APromptThatFillsTheRowPutsTheEntryOnTheNext) {
 
 TEST(ReadNumber, AnEntryGrowingPastTheWindowScrollsIt) {
   const Bytes prompt(75, '>');
-  ConsoleMachine m("1234567890{Left}{Left}{Left}{Left}{Left}{Left}0{Enter}");
+  HeadlessMachine m("1234567890{Left}{Left}{Left}{Left}{Left}{Left}0{Enter}");
   m.display().SetCursor(24, 1);
   EXPECT_EQ(m.console().ReadNumber(prompt), 1234067890.0f);
   EXPECT_EQ(m.Row(22), prompt + "12340");
@@ -131,14 +131,14 @@ TEST(ReadNumber, AnEntryGrowingPastTheWindowScrollsIt) {
 }
 
 TEST(ReadNumber, RefusedKeysAndAFullEntryBeep) {
-  ConsoleMachine m("1{Up}{PgDn}{Alt+Z}" + std::string(300, '2') + "{Enter}");
+  HeadlessMachine m("1{Up}{PgDn}{Alt+Z}" + std::string(300, '2') + "{Enter}");
   EXPECT_EQ(m.console().ReadText(kPrompt), "1" + std::string(254, '2'));
   EXPECT_EQ(m.host().beeps(), 3 + 46);
   EXPECT_EQ(m.Row(4), std::string(18, '2'));  // 3 + 255 characters over 4 rows
 }
 
 TEST(ReadNumber, CtrlTShowsAndHidesTheFunctionKeyLine) {
-  ConsoleMachine m("{Ctrl+T}1{Enter}{Ctrl+T}2{Enter}");
+  HeadlessMachine m("{Ctrl+T}1{Enter}{Ctrl+T}2{Enter}");
   m.console().ReadNumber(kPrompt);
   EXPECT_TRUE(m.console().key_labels_shown());
   const std::string labels = m.Row(25);
@@ -159,7 +159,7 @@ struct Break {
 class BreakKeys : public ::testing::TestWithParam<Break> {};
 
 TEST_P(BreakKeys, EndTheProgramAfterTheEntryWithTheExitPrompt) {
-  ConsoleMachine m(GetParam().keys);
+  HeadlessMachine m(GetParam().keys);
   const int code = RunMachine(m.services(), [&](Services& s) {
     if (GetParam().armed) s.trap.Arm();
     if (GetParam().text) {
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 TEST(PollKey, GivesOneKeyPerPollAndDropsWhatItDoesNotReport) {
-  ConsoleMachine m("{F1}{Up}{Ctrl+C}{Ctrl+Break}{Ctrl+Up}a");
+  HeadlessMachine m("{F1}{Up}{Ctrl+C}{Ctrl+Break}{Ctrl+Up}a");
   EXPECT_EQ(m.console().PollKey(), Bytes({'\0', 59}));
   EXPECT_EQ(m.console().PollKey(), Bytes({'\0', 72}));
   EXPECT_EQ(m.console().PollKey(), "\x03");
@@ -193,16 +193,16 @@ TEST(PollKey, GivesOneKeyPerPollAndDropsWhatItDoesNotReport) {
 }
 
 TEST(PollKey, WithNothingTypedReturnsAtOnce) {
-  ConsoleMachine m;
+  HeadlessMachine m;
   EXPECT_EQ(m.console().PollKey(), "");
 }
 
 TEST(WaitForKey, ADroppedKeyDoesNotEndTheWait) {
-  ConsoleMachine m("{Ctrl+Break}{Alt+Up}b");
+  HeadlessMachine m("{Ctrl+Break}{Alt+Up}b");
   m.console().WaitForKey();
   EXPECT_EQ(m.console().PollKey(), "");
 
-  ConsoleMachine only_dropped("{Ctrl+Break}");
+  HeadlessMachine only_dropped("{Ctrl+Break}");
   try {
     only_dropped.console().WaitForKey();
     ADD_FAILURE() << "the wait ended on a dropped key";

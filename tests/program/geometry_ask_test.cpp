@@ -2,10 +2,9 @@
 // the loop lets through.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/geometry.h"
 #include "support/case_name.h"
+#include "support/headless_machine.h"
 
 namespace lum {
 namespace {
@@ -19,10 +18,8 @@ struct Asked {
 class ModeQuestion : public ::testing::TestWithParam<Asked> {};
 
 TEST_P(ModeQuestion, AcceptsTheFirstAnswerNotRefused) {
-  MachineOptions o;
-  o.script = ParseKeyScript(GetParam().keys, false);
-  HeadlessHost host(o);
-  Services s(host);
+  test::HeadlessMachine m(GetParam().keys);
+  Services& s = m.services();
   EXPECT_EQ(AskScreenMode(s), GetParam().accepted) << GetParam().keys;
   const Bytes prompt = "Schermo N\xF8 (1..2, 7..11, 13): ";
   for (int row = 1; row <= GetParam().questions; ++row) {

@@ -2,34 +2,18 @@
 // prompts as they stand.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/sound_settings.h"
 #include "program/texts.h"
-#include "support/test_support.h"
+#include "support/headless_machine.h"
 
 namespace lum {
 namespace {
 
-struct Dialogue {
-  explicit Dialogue(const std::string& keys) {
-    MachineOptions o;
-    o.script = ParseKeyScript(keys, true);
-    o.transcript_file = (dir / "t.txt").string();
-    host = std::make_unique<HeadlessHost>(o);
-    s = std::make_unique<Services>(*host);
-  }
-  std::string Transcript() const { return test::ReadFile(dir / "t.txt"); }
-  test::TempDir dir;
-  std::unique_ptr<HeadlessHost> host;
-  std::unique_ptr<Services> s;
-};
-
 TEST(SettingsDialogue, LetterQuestionsAskUntilOneOfTheirTwoLetters) {
   // "b" is taken as "B"; "BA", "B." and an empty line ask again; blanks
   // around a letter are dropped; a comma makes the line entry ask again.
-  Dialogue d("2.5\nBA\nB.\n\nb\n  d  \nx,y\nl\nc\nL\ng\n");
-  const SoundSettings st = AskSoundSettings(*d.s, ComputeGeometry(13));
+  test::HeadlessMachine d("2.5\nBA\nB.\n\nb\n  d  \nx,y\nl\nc\nL\ng\n");
+  const SoundSettings st = AskSoundSettings(d.services(), ComputeGeometry(13));
   EXPECT_EQ(st.SilenceColour, 2.5f);
   EXPECT_EQ(st.InnerFrom, 199);  // "B" (bottom), columns: the inner axis is the rows
   EXPECT_EQ(st.OuterFrom, 319);  // "D" (right)
@@ -55,8 +39,8 @@ TEST(SettingsDialogue, LetterQuestionsAskUntilOneOfTheirTwoLetters) {
 
 TEST(SettingsDialogue, AccentedLettersAreNotUpperCased) {
   // "à" stays as it is and is no answer; the question comes again.
-  Dialogue d("0\nà\na\ns\na\nr\nr\ns\n");
-  const SoundSettings st = AskSoundSettings(*d.s, ComputeGeometry(1));
+  test::HeadlessMachine d("0\nà\na\ns\na\nr\nr\ns\n");
+  const SoundSettings st = AskSoundSettings(d.services(), ComputeGeometry(1));
   EXPECT_EQ(st.OuterFrom, 0);
   EXPECT_EQ(st.OuterTo, 199);
   const std::string t = d.Transcript();

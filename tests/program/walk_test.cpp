@@ -7,14 +7,13 @@
 #include <cmath>
 #include <functional>
 
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/geometry.h"
 #include "program/run_machine.h"
 #include "program/services.h"
 #include "program/settings_answers.h"
 #include "program/sound_settings.h"
 #include "runtime/tone/tone_call.h"
+#include "support/headless_machine.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -28,12 +27,8 @@ class CallLog : public ToneCallObserver {
 
 // A machine in `mode` with a picture painted on it, ready to walk.
 struct Walk {
-  Walk(Single mode, const std::string& keys = "", const std::string& stdout_file = "") {
-    MachineOptions o;
-    o.script = ParseKeyScript(keys, true);
-    o.stdout_file = stdout_file;
-    host = std::make_unique<HeadlessHost>(o);
-    s = std::make_unique<Services>(*host);
+  Walk(Single mode, const std::string& keys = "", const std::string& stdout_file = "")
+      : machine(keys, {.stdout_file = stdout_file}), s(&machine.services()) {
     s->tone.AddCallObserver(&log);
     s->display.SetScreenMode(ToInteger(mode));
     geometry = ComputeGeometry(mode);
@@ -58,8 +53,8 @@ struct Walk {
   // The tile calls: every call after the first silence that is not a row rest.
   const ToneCall& Tile(size_t n) const { return log.calls.at(n); }
 
-  std::unique_ptr<HeadlessHost> host;
-  std::unique_ptr<Services> s;
+  test::HeadlessMachine machine;
+  Services* s;
   PictureGeometry geometry;
   PlaybackControls controls;
   CallLog log;

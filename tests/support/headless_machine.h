@@ -1,30 +1,48 @@
 #pragma once
-// A headless machine with only what the console tests need: the services, a
-// key script and a transcript.
+// The machine in-process on the headless host: the services of one run over
+// a key script, a drive folder of its own, a transcript, and the text rows
+// of its screen. The tests of the console, the program and its parts start
+// from here rather than wiring a host and services of their own.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
+#include "program/run_machine.h"
 #include "program/services.h"
 #include "support/test_support.h"
 
 namespace lum::test {
 
-class ConsoleMachine {
+struct MachineParts {
+  // A line end of the script types Enter, as in a key file; false reads the
+  // script as --type does.
+  bool line_ends_type_enter = true;
+  std::string stdout_file;  // the machine's standard output, as --stdout
+};
+
+class HeadlessMachine {
  public:
-  explicit ConsoleMachine(const std::string& keys = "") {
+  explicit HeadlessMachine(const std::string& keys = "", const MachineParts& parts = {}) {
     MachineOptions o;
-    o.script = ParseKeyScript(keys, false);
+    o.script = ParseKeyScript(keys, parts.line_ends_type_enter);
+    o.stdout_file = parts.stdout_file;
     o.transcript_file = (dir_ / "transcript.txt").string();
     host_ = std::make_unique<HeadlessHost>(o);
-    services_ = std::make_unique<Services>(*host_);
+    services_ = std::make_unique<Services>(*host_, MachineSetup{dir_.path()});
   }
 
   Services& services() { return *services_; }
   Console& console() { return services_->console; }
   Display& display() { return services_->display; }
+  ToneService& tone() { return services_->tone; }
   HeadlessHost& host() { return *host_; }
+  const std::filesystem::path& drive() const { return dir_.path(); }
+
+  // The whole program, report and ending included; its exit code.
+  int Run() { return RunMachine(*services_); }
 
   // One text row as CP437, trailing blanks dropped.
   std::string Row(int row) const {

@@ -10,14 +10,9 @@ namespace {
 
 using test::HeadlessMachine;
 
-// False (and the test skipped) while the display does not offer the mode.
-bool EnterMode(HeadlessMachine& m, int16_t mode) {
-  try {
-    m.display().SetScreenMode(mode);
-    return true;
-  } catch (const RunTimeError&) {
-    return false;
-  }
+// Every mode these tests use is offered: a refusal fails the test.
+void EnterMode(HeadlessMachine& m, int16_t mode) {
+  ASSERT_NO_THROW(m.display().SetScreenMode(mode)) << "mode " << mode;
 }
 
 // True when any pixel of the text cell differs from colour 0.
@@ -33,7 +28,7 @@ bool CellMarked(Display& d, int row, int column) {
 
 TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirteen) {
   HeadlessMachine m;
-  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 13));
   EXPECT_EQ(m.display().TextColumns(), 40);
   m.console().PrintLine(std::string(57, 'x'));
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
@@ -43,7 +38,7 @@ TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirte
 
 TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
   HeadlessMachine m;
-  if (!EnterMode(m, 7)) GTEST_SKIP() << "mode 7 not offered yet";
+  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 7));
   m.display().SetCursor(1, 30);
   m.console().PrintLine(std::string(12, 'x'));  // 11 columns are left
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
@@ -51,7 +46,7 @@ TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
 
 TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
   HeadlessMachine m;
-  if (!EnterMode(m, 12)) GTEST_SKIP() << "mode 12 not offered yet";
+  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 12));
   EXPECT_EQ(m.display().TextRows(), 30);
   for (int i = 0; i < 40; ++i) m.console().PrintLine("riga");
   EXPECT_EQ(m.Cursor(), std::make_pair(29, 1));
@@ -62,7 +57,7 @@ TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
 
 TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {
   HeadlessMachine m("1234567{Enter}");
-  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 13));
   EXPECT_EQ(m.console().ReadNumber(Bytes(35, '>')), 1234567);
   EXPECT_TRUE(CellMarked(m.display(), 2, 2));
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
@@ -70,7 +65,7 @@ TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {
 
 TEST(GraphicsConsole, TheCursorBlockMarksTheEntryAndGoesWithIt) {
   HeadlessMachine m("{wait 1}{Ins}{wait 1}7{Enter}");
-  if (!EnterMode(m, 13)) GTEST_SKIP() << "mode 13 not offered yet";
+  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 13));
   bool marked_while_waiting = false;
   m.host().OnKeyWait([&] { marked_while_waiting = CellMarked(m.display(), 1, 4); });
   EXPECT_EQ(m.console().ReadNumber("N? "), 7);

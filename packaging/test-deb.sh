@@ -58,6 +58,8 @@ done
 [ "$("$root/usr/bin/luminota" --version)" = "luminota $version" ] || fail "luminota --version"
 [ "$("$root/usr/bin/luminota-image" --version)" = "luminota-image $version" ] ||
   fail "luminota-image --version"
+[ "$("$root/usr/bin/luminota-open" --version)" = "luminota-open $version" ] ||
+  fail "luminota-open --version"
 
 # The installed example plays to its end headless.
 drive="$root/drive"

@@ -15,8 +15,17 @@ for lib in libsdl2 libpng16; do
   grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 dpkg -x "$deb" "$root"
+# The description: a summary, then the long text on continuation lines that
+# begin with a space and no stray ';' (a list joined by CMake).
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(head -n 1 <<<"$description")" = "turns a picture into a melody on a simulated PC speaker" ] ||
+  fail "the description's summary: $(head -n 1 <<<"$description")"
+grep -q '^ LUMINOTA shows a picture' <<<"$description" || fail "no long description: $description"
+grep -q '^ *;' <<<"$description" && fail "the description's lines begin with ';': $description"
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "the long description is not on lines of its own"
 for f in usr/bin/luminota usr/bin/luminota-image usr/bin/luminota-open \
   usr/share/man/man1/luminota.1 usr/share/man/man1/luminota-image.1 \
+  usr/share/man/man1/luminota-render.1 usr/share/man/man1/luminota-open.1 \
   usr/share/applications/luminota.desktop \
   usr/share/icons/hicolor/48x48/apps/luminota.png usr/share/icons/hicolor/256x256/apps/luminota.png \
   usr/share/luminota/luminota.bsv usr/share/luminota/tour.keys; do
@@ -34,11 +43,23 @@ recorder=$(find "$root/usr/lib" -path '*/luminota/luminota-record.so' -type f)
 readelf -d "$root/usr/bin/luminota" | grep -qE 'NEEDED.*lib(avcodec|cairo)' &&
   fail "luminota itself needs FFmpeg or Cairo"
 desktop-file-validate "$root/usr/share/applications/luminota.desktop"
-grep -q 'headless' "$root/usr/share/man/man1/luminota.1" || fail "the man page lacks the options"
+# Every man page renders without a warning, and luminota's says what a user
+# looks for: the live keys, the key scripts, the exit codes, the example.
+for page in "$root"/usr/share/man/man1/*.1; do
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  [ -n "$(MANWIDTH=80 man -l "$page" 2>/dev/null)" ] || fail "man -l $(basename "$page") shows nothing"
+done
+manual=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/luminota.1" 2>/dev/null)
+for section in "LIVE KEYS" "KEY SCRIPTS" "EXIT STATUS" "/usr/share/luminota/" "--headless"; do
+  grep -qF -- "$section" <<<"$manual" || fail "luminota(1) lacks $section"
+done
 
 [ "$("$root/usr/bin/luminota" --version)" = "luminota $version" ] || fail "luminota --version"
 [ "$("$root/usr/bin/luminota-image" --version)" = "luminota-image $version" ] ||
   fail "luminota-image --version"
+[ "$("$root/usr/bin/luminota-open" --version)" = "luminota-open $version" ] ||
+  fail "luminota-open --version"
 
 # The installed example plays to its end headless.
 drive="$root/drive"

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux xfonts-base pcf2bdf
-  help2man desktop-file-utils
+  scdoc desktop-file-utils
   xvfb xauth x11-xkb-utils xdotool imagemagick sox
   openbox x11-utils
   libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #pragma once
 // The bundled example: a night over a town by a lake, drawn by our own code
-// with flat areas and clear edges, so that its tiles give varied notes.
+// in shades mixed of black and a few low colours, so that neighbouring tiles
+// hold different counts of lit pixels and give different notes.
 #include "image/rgb_image.h"
 
 namespace lum::example {

@@ -1,12 +1,16 @@
 // One whole headless run of the bundled example with the tour script, held
-// by the hashes of every output. A change of structure or speed must leave
-// all of them as they are; a change meant to alter an output updates its
-// hash here, with the reason in the commit.
+// by the hashes of every output, and its transcript, tone log and closing
+// screen by reference files a person can read and diff
+// (tests/golden/reference). A change of structure or speed must leave all of
+// them as they are; a change meant to alter an output updates its hash here
+// and, run with LUMINOTA_UPDATE_REFERENCES=1, its reference file, with the
+// reason in the commit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -52,6 +56,31 @@ std::map<std::string, std::string> RunTheTour(const test::TempDir& dir) {
   return hashes;
 }
 
+// The outputs kept as reference files: the name in the run, the file's.
+struct Reference {
+  const char* made;
+  const char* kept;
+};
+constexpr Reference kReferences[] = {
+    {"out/transcript.txt", "transcript.txt"},
+    {"out/tones.csv", "tones.csv"},
+    {"out/shots/0016-end.png", "end.png"},
+};
+
+// Where two texts part: the line number and both lines, for the message.
+std::string FirstDifference(const std::string& made, const std::string& kept) {
+  size_t line = 1, start = 0;
+  const size_t common = std::min(made.size(), kept.size());
+  for (size_t i = 0; i < common && made[i] == kept[i]; ++i) {
+    if (made[i] == '\n') ++line, start = i + 1;
+  }
+  const auto line_of = [&](const std::string& text) {
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": made \"" + line_of(made) + "\", kept \"" +
+         line_of(kept) + "\"";
+}
+
 TEST(ExampleRun, EveryOutputKeepsItsHash) {
   const std::map<std::string, std::string> expected = {
 #include "golden/example_run_hashes.inc"
@@ -63,6 +92,16 @@ TEST(ExampleRun, EveryOutputKeepsItsHash) {
     candidate.append("    {\"").append(name).append("\", \"").append(hash).append("\"},\n");
   EXPECT_EQ(actual, expected) << "the hashes of this build, for golden/example_run_hashes.inc:\n"
                               << candidate;
+  const fs::path kept_folder = fs::path(LUMINOTA_SOURCE_DIR) / "tests" / "golden" / "reference";
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before this test starts any thread
+  const bool update = std::getenv("LUMINOTA_UPDATE_REFERENCES") != nullptr;
+  for (const Reference& r : kReferences) {
+    const std::string made = test::ReadFile(dir / r.made);
+    if (update) test::WriteFile(kept_folder / r.kept, made);
+    const std::string kept = test::ReadFile(kept_folder / r.kept);
+    EXPECT_TRUE(made == kept) << r.kept << " differs from the kept reference, at "
+                              << FirstDifference(made, kept);
+  }
 }
 
 }  // namespace

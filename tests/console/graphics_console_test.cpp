@@ -1,5 +1,6 @@
-// The console on graphics screens: the same rules against 40 or 80 columns
-// and 25 or 30 rows, and the entry cursor drawn by exclusive-or.
+// The console on graphics screens: the fit check and an entry against 40 or
+// 80 columns, and the entry cursor drawn by exclusive-or. How lines wrap and
+// the window scrolls, mode by mode, is the display's (text_drawing_test).
 #include <gtest/gtest.h>
 
 #include "runtime/errors/raise.h"
@@ -26,33 +27,12 @@ bool CellMarked(Display& d, int row, int column) {
   return false;
 }
 
-TEST(GraphicsConsole, AFiftySevenCharacterLineWrapsAfterFortyColumnsInModeThirteen) {
-  HeadlessMachine m;
-  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 13));
-  EXPECT_EQ(m.display().TextColumns(), 40);
-  m.console().PrintLine(std::string(57, 'x'));
-  EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
-  EXPECT_TRUE(CellMarked(m.display(), 2, 17));
-  EXPECT_FALSE(CellMarked(m.display(), 2, 18));
-}
-
 TEST(GraphicsConsole, TheFitCheckUsesTheFortyColumnWidth) {
   HeadlessMachine m;
   ASSERT_NO_FATAL_FAILURE(EnterMode(m, 7));
   m.display().SetCursor(1, 30);
   m.console().PrintLine(std::string(12, 'x'));  // 11 columns are left
   EXPECT_EQ(m.Cursor(), std::make_pair(3, 1));
-}
-
-TEST(GraphicsConsole, ThirtyRowScreensScrollAboveTheirLastRow) {
-  HeadlessMachine m;
-  ASSERT_NO_FATAL_FAILURE(EnterMode(m, 12));
-  EXPECT_EQ(m.display().TextRows(), 30);
-  for (int i = 0; i < 40; ++i) m.console().PrintLine("riga");
-  EXPECT_EQ(m.Cursor(), std::make_pair(29, 1));
-  EXPECT_TRUE(CellMarked(m.display(), 28, 1));
-  EXPECT_FALSE(CellMarked(m.display(), 29, 1));
-  EXPECT_FALSE(CellMarked(m.display(), 30, 1));
 }
 
 TEST(GraphicsConsole, AnEntryWrapsAtTheScreensWidth) {

@@ -5,6 +5,7 @@
 #include "display/screen_machine.h"
 #include "runtime/console/console.h"
 #include "runtime/display/font.h"
+#include "support/case_name.h"
 
 namespace lum {
 namespace {
@@ -27,6 +28,17 @@ void ExpectGlyph(const Display& d, int row, int column, uint8_t code) {
           << "code " << int{code} << " at " << gx << "," << gy;
     }
   }
+}
+
+// True when any pixel of the text cell differs from colour 0.
+bool CellMarked(const Display& d, int row, int column) {
+  const int cell_px = d.mode().cell_height_px;
+  for (int y = (row - 1) * cell_px; y < row * cell_px; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) {
+      if (d.PixelAt(x, y) != 0) return true;
+    }
+  }
+  return false;
 }
 
 TEST(TextDrawing, ACharacterReplacesThePictureUnderItsCellInEveryMode) {
@@ -57,40 +69,67 @@ TEST(TextDrawing, AFiftySevenCharacterLineInModeThirteenGoesOnAfterForty) {
   std::string line;
   for (int i = 0; i < 57; ++i) line += static_cast<char>('A' + i % 26);
   m.console.PrintLine(line);
+  EXPECT_EQ(m.display.TextColumns(), 40);
   for (int i = 0; i < 40; ++i) ExpectGlyph(m.display, 1, i + 1, line[i]);
   for (int i = 40; i < 57; ++i) ExpectGlyph(m.display, 2, i - 39, line[i]);
+  EXPECT_FALSE(CellMarked(m.display, 2, 18));
   EXPECT_EQ(m.display.cursor_row(), 3);
   EXPECT_EQ(m.display.cursor_column(), 1);
 }
 
-TEST(TextDrawing, ANewLineOnTheWindowsLastRowMovesThePictureUpOneCell) {
-  for (int mode : {13, 2, 12}) {
-    SCOPED_TRACE(mode);
-    ConsoleScreen m;
-    m.display.SetScreenMode(static_cast<int16_t>(mode));
-    test::FillPattern(m.display);
-    const auto before = test::Pixels(m.display);
-    const int rows = m.display.TextRows(), cell = m.display.mode().cell_height_px;
-    const int w = m.display.mode().width_px;
-    m.display.SetCursor(rows - 1, 1);
-    m.console.PrintLine("");
-    const auto after = test::Pixels(m.display);
-    for (int y = 0; y < m.display.mode().height_px; ++y) {
-      for (int x = 0; x < w; ++x) {
-        // Moved up one cell, the window's new last row blank, the screen's
-        // last row as it was.
-        int expected = before[y * w + x];
-        if (y < (rows - 2) * cell) {
-          expected = before[(y + cell) * w + x];
-        } else if (y < (rows - 1) * cell) {
-          expected = 0;
-        }
-        ASSERT_EQ(after[y * w + x], expected) << x << "," << y;
+// The graphics screens' text window, by mode: its rows, and how a line end
+// on its last row moves the picture.
+struct WindowRow {
+  int mode;
+  int rows;
+};
+
+class TextWindow : public ::testing::TestWithParam<WindowRow> {};
+
+TEST_P(TextWindow, ANewLineOnItsLastRowMovesThePictureUpOneCell) {
+  ConsoleScreen m;
+  m.display.SetScreenMode(static_cast<int16_t>(GetParam().mode));
+  test::FillPattern(m.display);
+  const auto before = test::Pixels(m.display);
+  const int rows = m.display.TextRows(), cell = m.display.mode().cell_height_px;
+  EXPECT_EQ(rows, GetParam().rows);
+  const int w = m.display.mode().width_px;
+  m.display.SetCursor(rows - 1, 1);
+  m.console.PrintLine("");
+  const auto after = test::Pixels(m.display);
+  for (int y = 0; y < m.display.mode().height_px; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Moved up one cell, the window's new last row blank, the screen's
+      // last row as it was.
+      int expected = before[y * w + x];
+      if (y < (rows - 2) * cell) {
+        expected = before[(y + cell) * w + x];
+      } else if (y < (rows - 1) * cell) {
+        expected = 0;
       }
+      ASSERT_EQ(after[y * w + x], expected) << x << "," << y;
     }
-    EXPECT_EQ(m.display.cursor_row(), rows - 1);
   }
+  EXPECT_EQ(m.display.cursor_row(), rows - 1);
 }
+
+TEST_P(TextWindow, ManyLinesScrollAboveTheScreensLastRow) {
+  ConsoleScreen m;
+  m.display.SetScreenMode(static_cast<int16_t>(GetParam().mode));
+  const int rows = GetParam().rows;
+  for (int i = 0; i < 40; ++i) m.console.PrintLine("riga");
+  EXPECT_EQ(m.display.cursor_row(), rows - 1);
+  EXPECT_EQ(m.display.cursor_column(), 1);
+  EXPECT_TRUE(CellMarked(m.display, rows - 2, 1));
+  EXPECT_FALSE(CellMarked(m.display, rows - 1, 1));
+  EXPECT_FALSE(CellMarked(m.display, rows, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TextWindow,
+                         ::testing::Values(WindowRow{13, 25}, WindowRow{2, 25}, WindowRow{12, 30}),
+                         [](const auto& info) {
+                           return test::CaseName(info.index, "Mode", info.param.mode);
+                         });
 
 TEST(TextDrawing, TheTextScreenScrollsItsWindowAndKeepsTheLastRow) {
   ConsoleScreen m;

@@ -43,20 +43,19 @@ std::vector<ColourChain> ChainsOf256(const std::vector<uint8_t>& loadable,
     }
   }
   std::vector<ColourChain> chains = {greys};
-  // The dark standard colours against silence: dark tones at small
-  // numbers, and silent pixels in them.
-  for (int c = 1; c <= kDarkStandardColours; ++c) {
-    if (Has(loadable, c)) chains.push_back(ColourChain{{0, static_cast<uint8_t>(c)}, false});
-  }
   for (int ring = 0; ring < kBrightRings; ++ring) {
     ColourChain hues;
-    hues.closed = true;
     for (int i = 0; i < kRingLength; ++i) {
       const int c = kRingsFirst + ring * kRingLength + i;
       if (Has(loadable, c)) hues.colours.push_back(static_cast<uint8_t>(c));
     }
     hues.closed = hues.colours.size() == kRingLength;
     if (!hues.colours.empty()) chains.push_back(hues);
+  }
+  // The dark standard colours against silence: dark tones at small
+  // numbers, and silent pixels in them.
+  for (int c = 1; c <= kDarkStandardColours; ++c) {
+    if (Has(loadable, c)) chains.push_back(ColourChain{{0, static_cast<uint8_t>(c)}, false});
   }
   return chains;
 }

@@ -23,7 +23,7 @@ shape() {  # file draw-commands...
   convert -size $size xc:black -fill white "$@" -blur 0x1 "$file"
 }
 finish() {  # grain file
-  convert - -attenuate "$1" +noise Gaussian -depth 8 -quality 88 "$2"
+  convert - -seed 99 -attenuate "$1" +noise Gaussian -depth 8 -quality 88 "$2"
 }
 
 # A landscape: a sky from deep to pale blue with clouds, far woods and a

@@ -41,14 +41,16 @@ struct Walk {
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in && !in.eof()) throw std::runtime_error("cannot read " + file.string());
+  if (in.bad()) throw std::runtime_error("cannot read " + file.string());
   return text.str();
 }
 
 int RunQuietly(std::vector<std::string> args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t quiet;

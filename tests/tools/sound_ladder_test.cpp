@@ -10,6 +10,7 @@
 
 #include "image/emulated_screen.h"
 #include "image/mode_picture.h"
+#include "tools/image_tool_support.h"
 
 namespace lum::image {
 namespace {
@@ -102,14 +103,6 @@ TEST(SoundChains, EveryStepOfAChainIsToALighterOrNearColour) {
   }
 }
 
-LinearImage Flat(int w, int h, Linear c) {
-  LinearImage img;
-  img.width_px = w;
-  img.height_px = h;
-  img.pixels.assign(static_cast<size_t>(w) * h, c);
-  return img;
-}
-
 TEST(LadderDither, ExactColoursStayThemselves) {
   struct Case {
     int mode;
@@ -122,7 +115,7 @@ TEST(LadderDither, ExactColoursStayThemselves) {
       {13, {0, 0, 255}, 32}, {2, {255, 255, 255}, 1},
   };
   for (const Case& c : cases) {
-    const auto out = Dither(c.mode, Flat(24, 10, ToLinear(c.colour)));
+    const auto out = Dither(c.mode, test::FlatPicture(24, 10, ToLinear(c.colour)));
     EXPECT_EQ(std::count(out.begin(), out.end(), c.number), 240) << c.mode << " " << int(c.number);
   }
 }
@@ -130,7 +123,7 @@ TEST(LadderDither, ExactColoursStayThemselves) {
 TEST(LadderDither, AGreyIsWhiteAndSilenceInTheShareOfItsLight) {
   const ModeColours m = ColoursOf(1);
   for (const float light : {0.05f, 0.2f, 0.5f, 0.8f}) {
-    const auto out = Dither(1, Flat(320, 200, Linear{light, light, light}));
+    const auto out = Dither(1, test::FlatPicture(320, 200, Linear{light, light, light}));
     double sum = 0;
     for (uint8_t c : out) {
       ASSERT_TRUE(c == 0 || c == 3) << int(c) << " at " << light;
@@ -171,7 +164,7 @@ TEST(LadderDither, NeighboursDifferByOneNumberOrBySilence) {
 TEST(LadderDither, TilesOfOneFlatToneHoldDifferentCountsOfSilence) {
   // The walk's pitch is the count of pixels that are not silent in a tile
   // of 8 x 5: a flat tone must not give every tile the same count.
-  const auto out = Dither(1, Flat(320, 200, Linear{0.3f, 0.3f, 0.3f}));
+  const auto out = Dither(1, test::FlatPicture(320, 200, Linear{0.3f, 0.3f, 0.3f}));
   std::set<int> counts;
   double sum = 0;
   for (int ty = 0; ty < 40; ++ty) {

@@ -145,7 +145,8 @@ LinearImage Surroundings(const LinearImage& picture) {
           ++n;
         }
       }
-      out.at(x, y) = Linear{sum.r / n, sum.g / n, sum.b / n};
+      const auto count = static_cast<float>(n);
+      out.at(x, y) = Linear{sum.r / count, sum.g / count, sum.b / count};
     }
   }
   return out;

@@ -161,6 +161,26 @@ TEST(LadderDither, NeighboursDifferByOneNumberOrBySilence) {
   }
 }
 
+TEST(LadderDither, AcrossTheLargeStepOutOfSilenceAnAreaIsSilentOrGreyAsAWhole) {
+  // Mode 13's darkest grey is colour 17: a pattern of 0 and 17 would make
+  // every dark tile a long note. Mode 1's steps are small: a pattern there.
+  struct Case {
+    int mode;
+    uint8_t grey;  // sRGB
+    std::set<uint8_t> numbers;
+  };
+  const Case cases[] = {
+      {13, 8, {0}},
+      {13, 16, {17}},
+      {1, 60, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    const auto out =
+        Dither(c.mode, test::FlatPicture(64, 40, ToLinear(Rgb{c.grey, c.grey, c.grey})));
+    EXPECT_EQ(std::set<uint8_t>(out.begin(), out.end()), c.numbers) << c.mode << " " << int(c.grey);
+  }
+}
+
 TEST(LadderDither, TilesOfOneFlatToneHoldDifferentCountsOfSilence) {
   // The walk's pitch is the count of pixels that are not silent in a tile
   // of 8 x 5: a flat tone must not give every tile the same count.

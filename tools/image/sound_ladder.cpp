@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "image/dither.h"
@@ -22,6 +23,12 @@ constexpr int kRingsFirst = 32;
 constexpr int kRingLength = 24;
 constexpr int kBrightRings = 3;
 constexpr int kDarkStandardColours = 8;
+
+// A pattern over a larger step of numbers (out of silence into the grey
+// ramp, round a ring's end) would make every tile it covers a long note:
+// there the surroundings decide, and a dark area is silent or grey as a
+// whole.
+constexpr int kLargestPatternStep = 8;
 
 bool Same(const Rgb& x, const Rgb& y) {
   return x.r == y.r && x.g == y.g && x.b == y.b;
@@ -89,6 +96,7 @@ struct Segment {
     const float length = Dot(span, span);
     return length > 0 ? std::clamp(Dot(rel, span) / length, 0.0f, 1.0f) : 0.0f;
   }
+  int Step() const { return std::abs(high - low); }
   Linear Mean(float share) const {
     return Linear{from.r + share * (to.r - from.r), from.g + share * (to.g - from.g),
                   from.b + share * (to.b - from.b)};
@@ -190,7 +198,9 @@ std::vector<uint8_t> LadderDither(const LinearImage& picture,
       auto it = cache.find(key);
       if (it == cache.end()) it = cache.emplace(key, Nearest(KeyColour(key), segments)).first;
       const Segment& s = segments[it->second];
-      const bool high = s.Share(picture.at(x, y)) > Threshold(x, y);
+      const bool high = s.Step() > kLargestPatternStep
+                            ? s.Share(around.at(x, y)) > 0.5f
+                            : s.Share(picture.at(x, y)) > Threshold(x, y);
       out[static_cast<size_t>(y) * picture.width_px + x] = high ? s.high : s.low;
     }
   }

@@ -179,6 +179,7 @@ std::vector<ColourChain> SoundChains(int colour_count, const std::vector<uint8_t
   // follows the light all the way up.
   const ColourChain chain = ByLightness(loadable, palette);
   std::vector<ColourChain> chains = {chain};
+  if (!Has(loadable, 0)) return chains;
   for (size_t i = 1; i < chain.colours.size(); ++i) {
     chains.push_back(ColourChain{{0, chain.colours[i]}, false});
   }

@@ -16,14 +16,16 @@ struct ColourChain {
 };
 
 // The chains of a mode with these loadable colours and this palette (by
-// colour number). In 256 colours: black and the grey ramp, then each hue
-// ring; in fewer: every shown colour once, from dark to light.
+// colour number). In 256 colours: silence and the grey ramp, the three
+// bright hue rings, the dark standard colours each with silence; in fewer:
+// every shown colour once from dark to light, and each with silence.
 std::vector<ColourChain> SoundChains(int colour_count, const std::vector<uint8_t>& loadable,
                                      const std::vector<Rgb>& palette);
 
 // One colour number per pixel: each pixel between the two neighbours of a
-// chain that come closest to it, chosen by an 8 x 8 threshold pattern, so
-// that neighbouring pixels differ by at most one step of a chain.
+// chain whose mix comes closest to its surroundings, the two chosen by a
+// noise pattern, so that neighbouring pixels differ by at most one step of
+// a chain.
 std::vector<uint8_t> LadderDither(const LinearImage& picture,
                                   const std::vector<ColourChain>& chains,
                                   const std::vector<Rgb>& palette);

@@ -8,16 +8,10 @@
 // the same mode.
 //
 //   bench_picture_sound FOLDER...
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +22,7 @@
 #include "image/picture_reader.h"
 #include "image/sound_figures.h"
 #include "render/render_options.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -38,33 +33,6 @@ struct Walk {
   image::WalkFigures figures;
   double delta_e = 0;
 };
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + file.string());
-  return text.str();
-}
-
-int RunQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (failed != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 Walk Play(const image::RgbImage& photo, image::Preparation preparation, int mode,
           const fs::path& work) {
@@ -77,15 +45,17 @@ Walk Play(const image::RgbImage& photo, image::Preparation preparation, int mode
                              image::PackMemoryImage(image::EncodeDisplayMemory(picture)));
   render::Answers answers = defaults.answers;
   answers.mode = mode;
-  const std::string keys = render::AnswerKeys(answers);
-  image::WriteFileAtomically((work / "answers.keys").string(),
-                             std::vector<uint8_t>(keys.begin(), keys.end()));
-  const int code = RunQuietly(
-      {LUMINOTA_BINARY, "--headless", "--quiet", "--dir", (work / "drive").string(), "--keys",
-       (work / "answers.keys").string(), "--tone-log", (work / "tones.csv").string()});
-  if (code != 0) throw std::runtime_error("luminota ended with " + std::to_string(code));
+  test::WriteFile(work / "answers.keys", render::AnswerKeys(answers));
+  const auto run = test::RunLuminota(
+      {"--headless", "--quiet", "--dir", (work / "drive").string(), "--keys",
+       (work / "answers.keys").string(), "--tone-log", (work / "tones.csv").string()},
+      work);
+  if (run.exit_code != 0) {
+    throw std::runtime_error("luminota ended with " + std::to_string(run.exit_code) + ": " +
+                             run.stderr_text);
+  }
   Walk walk;
-  walk.figures = image::FiguresOfToneLog(ReadAll(work / "tones.csv"));
+  walk.figures = image::FiguresOfToneLog(test::ReadFile(work / "tones.csv"));
   walk.delta_e = image::BlurredDeltaE(photo, defaults.fit, picture);
   return walk;
 }
@@ -96,6 +66,8 @@ void PrintRow(const std::string& name, const char* preparation, int mode, const 
   std::printf("%-16s %-6s %4d %8.1f %7zu %8.2f %8.2f %7.0f%% %7.2f %6.2f\n", name.c_str(),
               preparation, mode, f.minutes, f.pitches, f.median_s, f.longest_s,
               100 * f.repeat_share, 100 * w.delta_e, w.delta_e / look_delta_e);
+  // Out before the next run: its child would write what is still buffered.
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -112,6 +84,7 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("bench-picture-sound-" + std::to_string(getpid()));
     std::printf("%-16s %-6s %4s %8s %7s %8s %8s %8s %7s %6s\n", "picture", "for", "mode", "minutes",
                 "pitches", "median s", "longest", "repeats", "dE x100", "/look");
+    std::fflush(stdout);
     for (const auto& file : pictures) {
       const image::RgbImage photo = image::ReadPicture(file.string(), image::kDefaultMaxPixels);
       const std::string name = file.filename().string();

@@ -26,7 +26,8 @@ int Run(const lum::image::ToolOptions& o) {
   } else if (o.command == "modes") {
     summary = DescribeModes();
   } else if (o.command == "to-bsv") {
-    summary = ConvertToBsv(o) + "\n";
+    summary = ConvertToBsv(o);
+    if (!summary.empty()) summary += "\n";
   } else {
     summary = ConvertToPng(o) + "\n";
   }

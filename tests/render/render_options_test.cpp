@@ -21,14 +21,18 @@ TEST(RenderOptions, TheAnswersAreSpelledAsWordsOrAsTheDialoguesLetters) {
     const char* answers;
   };
   const Case cases[] = {
-      {{}, "13 0 BS LRRS"},
-      {{"--start", "top-right"}, "13 0 AD LRRS"},
-      {{"--start", "bd"}, "13 0 BD LRRS"},
-      {{"--start=AS"}, "13 0 AS LRRS"},
-      {{"--tiles", "wide", "--scan", "columns"}, "13 0 BS ACRS"},
-      {{"--tiles", "a", "--scan", "C"}, "13 0 BS ACRS"},
-      {{"--band", "wide", "--rhythm", "gaussian"}, "13 0 BS LRLG"},
-      {{"--band", "R", "--rhythm", "G"}, "13 0 BS LRRG"},
+      // The sound preparation's mode unless one is asked for; the look's is 13.
+      {{}, "1 0 BS LRRS"},
+      {{"--for", "look"}, "13 0 BS LRRS"},
+      {{"--for=sound", "--mode", "13"}, "13 0 BS LRRS"},
+      {{"--for", "look", "--mode", "7"}, "7 0 BS LRRS"},
+      {{"--start", "top-right"}, "1 0 AD LRRS"},
+      {{"--start", "bd"}, "1 0 BD LRRS"},
+      {{"--start=AS"}, "1 0 AS LRRS"},
+      {{"--tiles", "wide", "--scan", "columns"}, "1 0 BS ACRS"},
+      {{"--tiles", "a", "--scan", "C"}, "1 0 BS ACRS"},
+      {{"--band", "wide", "--rhythm", "gaussian"}, "1 0 BS LRLG"},
+      {{"--band", "R", "--rhythm", "G"}, "1 0 BS LRRG"},
       {{"--mode", "12", "--silence", "-3"}, "12 -3 BS LRRS"},
   };
   for (const auto& c : cases) EXPECT_EQ(AnswersOf(c.args), c.answers) << c.args.size();
@@ -48,6 +52,7 @@ TEST(RenderOptions, NonsenseIsRefusedInOneLine) {
       {"p.png", "--out", "o", "--jobs", "0"},
       {"p.png", "--out", "o", "--video=avi"},
       {"p.png", "--out", "o", "--fit", "squash"},
+      {"p.png", "--out", "o", "--for", "taste"},
       {"p.png", "--out", "o", "--frobnicate"},
       {"p.png", "--out"},
       {"p.png", "--out", "o", "--video-size", "100x100"},

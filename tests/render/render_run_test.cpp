@@ -69,6 +69,36 @@ TEST(Render, AFolderGivesWhatEachPictureGivesAloneAndGoesPastACorruptOne) {
   }
 }
 
+TEST(Render, PicturesArePreparedForSoundInTheModeItPicksUnlessTheLookIsAsked) {
+  test::TempDir dir;
+  WriteBands(dir / "p.png", 0);
+  struct Case {
+    std::vector<std::string> options;
+    const char* said;
+    uint8_t segment_high;  // of the input picture made: 0xB8 mode 1, 0xA0 mode 13
+    const char* answered;  // the first answer, to the mode question
+  };
+  const Case cases[] = {
+      {{}, "prepared for sound, in mode 1", 0xB8, "1"},
+      {{"--for", "look"}, "prepared for the look, in mode 13", 0xA0, "13"},
+      {{"--for", "sound", "--mode", "13"}, "prepared for sound, in mode 13", 0xA0, "13"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    const fs::path out = dir / ("out" + std::to_string(run++));
+    std::vector<std::string> args = {"p.png", "--out", out.string(), "--quiet"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY, args, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_NE(r.stdout_text.find(c.said), std::string::npos) << r.stdout_text;
+    const std::string picture = test::ReadFile(out / "p" / "drive" / "luminota.bsv");
+    ASSERT_GT(picture.size(), 7u);
+    EXPECT_EQ(static_cast<uint8_t>(picture[2]), c.segment_high) << c.said;
+    const std::string keys = test::ReadFile(out / "p" / "answers.keys");
+    EXPECT_EQ(keys.substr(0, keys.find('\n')), c.answered) << c.said;
+  }
+}
+
 // luminota-render with stderr on a terminal; what the terminal got.
 std::string RenderOnATerminal(const test::TempDir& dir, bool quiet) {
   int code = -1;

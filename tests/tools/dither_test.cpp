@@ -5,16 +5,10 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/image_tool_support.h"
+
 namespace lum::image {
 namespace {
-
-LinearImage Flat(int w, int h, Linear c) {
-  LinearImage img;
-  img.width_px = w;
-  img.height_px = h;
-  img.pixels.assign(static_cast<size_t>(w) * h, c);
-  return img;
-}
 
 // A palette of eight colours by number; only some are allowed.
 const std::vector<Rgb> kPalette = {{0, 0, 0},       {0, 0, 0xAA},      {0, 0xAA, 0},
@@ -63,7 +57,8 @@ class DitherKeepsLight : public testing::TestWithParam<GreyCase> {};
 TEST_P(DitherKeepsLight, TwoColoursMixToTheGreyAsked) {
   const GreyCase& c = GetParam();
   const ColourMatcher m({0, 7}, kPalette);
-  const auto out = Quantise(Flat(128, 128, Linear{c.linear, c.linear, c.linear}), m, c.mode);
+  const auto out =
+      Quantise(test::FlatPicture(128, 128, Linear{c.linear, c.linear, c.linear}), m, c.mode);
   ASSERT_EQ(out.size(), 128u * 128u);
   for (uint8_t colour : out) ASSERT_TRUE(colour == 0 || colour == 7);
   EXPECT_NEAR(MeanLight(out, m), c.linear, c.tolerance);
@@ -79,13 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Greys, DitherKeepsLight,
 
 TEST(Dither, NoneGivesOneColourForAFlatArea) {
   const ColourMatcher m({0, 7}, kPalette);
-  const auto out = Quantise(Flat(16, 16, Linear{0.5f, 0.5f, 0.5f}), m, DitherMode::kNone);
+  const auto out =
+      Quantise(test::FlatPicture(16, 16, Linear{0.5f, 0.5f, 0.5f}), m, DitherMode::kNone);
   EXPECT_EQ(std::set<uint8_t>(out.begin(), out.end()), std::set<uint8_t>{7});
 }
 
 TEST(Dither, OrderedRepeatsEveryEightPixels) {
   const ColourMatcher m({0, 7}, kPalette);
-  const LinearImage grey = Flat(32, 32, Linear{0.3f, 0.3f, 0.3f});
+  const LinearImage grey = test::FlatPicture(32, 32, Linear{0.3f, 0.3f, 0.3f});
   const auto out = Quantise(grey, m, DitherMode::kOrdered);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) {
@@ -104,7 +100,7 @@ TEST(Dither, OrderedRepeatsEveryEightPixels) {
 
 TEST(Dither, PaletteColoursPassUnchangedWithEveryMethod) {
   const ColourMatcher m({0, 1, 2, 3, 4, 5, 6, 7}, kPalette);
-  LinearImage img = Flat(8, 8, Linear{});
+  LinearImage img = test::FlatPicture(8, 8, Linear{});
   for (int i = 0; i < 64; ++i) img.pixels[i] = ToLinear(kPalette[(i * 5) % 8]);
   for (DitherMode mode : {DitherMode::kNone, DitherMode::kFloydSteinberg, DitherMode::kOrdered}) {
     const auto out = Quantise(img, m, mode);

@@ -11,15 +11,6 @@
 namespace lum::image {
 namespace {
 
-// A picture of one colour with a one-pixel marker column at its left edge.
-LinearImage Uniform(int w, int h, Linear c) {
-  LinearImage img;
-  img.width_px = w;
-  img.height_px = h;
-  img.pixels.assign(static_cast<size_t>(w) * h, c);
-  return img;
-}
-
 constexpr Linear kWhite{1, 1, 1};
 
 bool Lit(const LinearImage& img, int x, int y) {
@@ -40,7 +31,7 @@ class FitBars : public testing::TestWithParam<BarCase> {};
 TEST_P(FitBars, ThePictureKeepsItsShapeOnTheMonitor) {
   const BarCase& c = GetParam();
   const LinearImage out =
-      FitPicture(Uniform(c.source_w, c.source_h, kWhite), c.screen_w, c.screen_h, c.fit);
+      FitPicture(test::FlatPicture(c.source_w, c.source_h, kWhite), c.screen_w, c.screen_h, c.fit);
   ASSERT_EQ(out.width_px, c.screen_w);
   ASSERT_EQ(out.height_px, c.screen_h);
   const int mid_y = (c.first_lit_y + c.last_lit_y) / 2, mid_x = (c.first_lit_x + c.last_lit_x) / 2;
@@ -80,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fit, CoverCutsTheOverflowingSidesEvenly) {
   // 2:1, left half dark, right half lit: covering 4:3 keeps the middle two thirds.
-  LinearImage img = Uniform(300, 150, Linear{});
+  LinearImage img = test::FlatPicture(300, 150, Linear{});
   for (int y = 0; y < 150; ++y)
     for (int x = 150; x < 300; ++x) img.at(x, y) = kWhite;
   const LinearImage out = FitPicture(img, 320, 200, FitMode::kCover);
@@ -92,7 +83,7 @@ TEST(Fit, CoverCutsTheOverflowingSidesEvenly) {
 
 TEST(Fit, ShrinkingAveragesInLinearLight) {
   // Black and white columns of one pixel: a 4:1 reduction gives half the light.
-  LinearImage img = Uniform(1280, 960, Linear{});
+  LinearImage img = test::FlatPicture(1280, 960, Linear{});
   for (int y = 0; y < 960; ++y)
     for (int x = 1; x < 1280; x += 2) img.at(x, y) = kWhite;
   const LinearImage out = FitPicture(img, 320, 240, FitMode::kStretch);
@@ -100,7 +91,7 @@ TEST(Fit, ShrinkingAveragesInLinearLight) {
 }
 
 TEST(Fit, EnlargingInterpolatesBetweenPixels) {
-  LinearImage img = Uniform(2, 1, Linear{});
+  LinearImage img = test::FlatPicture(2, 1, Linear{});
   img.at(1, 0) = kWhite;
   const LinearImage out = FitPicture(img, 8, 6, FitMode::kStretch);
   EXPECT_NEAR(out.at(0, 3).r, 0.0f, 1e-6);
@@ -144,7 +135,7 @@ Linear Integrated(const LinearImage& img, double x0, double y0, double x1, doubl
 TEST(AreaSampler, TheCornersItKeepsGiveEveryRectangleItIsToldOf) {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> level(0, 1);
-  LinearImage img = Uniform(37, 23, {});
+  LinearImage img = test::FlatPicture(37, 23, {});
   for (auto& p : img.pixels) p = {level(random), level(random), level(random)};
   // Edges anywhere, on whole pixels, and at the picture's own edges.
   std::uniform_real_distribution<double> across(0, 37), down(0, 23);

@@ -124,6 +124,14 @@ IndexedPicture LoadablePattern(int mode) {
   return p;
 }
 
+LinearImage FlatPicture(int width_px, int height_px, Linear colour) {
+  LinearImage img;
+  img.width_px = width_px;
+  img.height_px = height_px;
+  img.pixels.assign(static_cast<size_t>(width_px) * height_px, colour);
+  return img;
+}
+
 RgbImage ToRgb(const IndexedPicture& picture) {
   RgbImage img;
   img.width_px = picture.width_px;

@@ -27,6 +27,9 @@ MeasuredRun RunImageToolMeasured(const std::vector<std::string>& args,
 // Soft gradients, shaded shapes and fine texture, as a photograph has them.
 RgbImage PhotoLikePicture(int width_px, int height_px);
 
+// Every pixel the one colour.
+LinearImage FlatPicture(int width_px, int height_px, Linear colour);
+
 // A full screen of `mode` whose pixels run through the loadable colours of
 // distinct looks in a pattern that puts each at every bit position of a byte.
 IndexedPicture LoadablePattern(int mode);

@@ -23,9 +23,20 @@ TEST(ToolOptions, Defaults) {
   EXPECT_EQ(o.fit, FitMode::kContain);
   EXPECT_EQ(o.dither, DitherMode::kFloydSteinberg);
   EXPECT_FALSE(o.aspect);
+  EXPECT_EQ(o.preparation, Preparation::kLook);
   const ToolOptions p = ParseToolOptions({"to-png", "LUMINOTA.TON", "out.png", "--aspect"});
   EXPECT_EQ(p.mode, std::nullopt);
   EXPECT_TRUE(p.aspect);
+}
+
+TEST(ToolOptions, ForSoundNeedsNoMode) {
+  const ToolOptions o = ParseToolOptions({"to-bsv", "a.png", "b.bsv", "--for", "sound"});
+  EXPECT_EQ(o.preparation, Preparation::kSound);
+  EXPECT_EQ(o.mode, std::nullopt);
+  const ToolOptions m = ParseToolOptions({"to-bsv", "a.png", "b.bsv", "--for=sound", "--mode=13"});
+  EXPECT_EQ(m.mode, 13);
+  EXPECT_EQ(ParseToolOptions({"to-bsv", "a", "b", "--for", "look", "--mode", "1"}).preparation,
+            Preparation::kLook);
 }
 
 TEST(ToolOptions, HelpAndVersionWinOverEverythingElse) {
@@ -68,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"to-bsv", "a", "b", "--mode=1", "--dither=atkinson"},
                 "unknown --dither atkinson (choose none, fs or ordered)"},
         BadCase{{"to-png", "a", "b", "--scale", "2"}, "unknown option --scale (see --help)"},
-        BadCase{{"modes", "x"}, "modes takes no files"}));
+        BadCase{{"modes", "x"}, "modes takes no files"},
+        BadCase{{"to-bsv", "a", "b", "--for", "music"},
+                "unknown --for music (choose look or sound)"},
+        BadCase{{"to-bsv", "a", "b", "--for", "look"}, "to-bsv needs --mode M"},
+        BadCase{{"to-png", "a", "b", "--for", "sound"}, "--for belongs to to-bsv"}));
 
 }  // namespace
 }  // namespace lum::image

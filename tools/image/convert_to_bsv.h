@@ -8,7 +8,9 @@
 
 namespace lum::image {
 
-// Reads options.input, writes options.output; returns a one-line summary.
+// Reads options.input, writes options.output; returns what the command
+// prints: for the look a one-line summary; for sound "mode N" when it
+// picked the mode, else nothing.
 std::string ConvertToBsv(const ToolOptions& options);
 
 }  // namespace lum::image

@@ -4,11 +4,14 @@
 // by the page (which decodes pictures in the browser).
 #include "image/dither.h"
 #include "image/fit.h"
+#include "image/preparation.h"
 #include "image/rgb_image.h"
 
 namespace lum::image {
 
-// The picture fitted, matched and dithered to the mode's loadable colours.
-IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither);
+// The picture fitted, matched and dithered to the mode's loadable colours;
+// prepared for sound, `dither` is not used.
+IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither,
+                               Preparation preparation = Preparation::kLook);
 
 }  // namespace lum::image

@@ -17,17 +17,6 @@ int CandidateCount(const ColourMatcher& matcher) {
   return matcher.entries().size() > 16 ? 16 : 64;
 }
 
-// Threshold of (x, y) in 0..63: the 2 × 2 pattern of the lowest bits is the
-// most significant, so neighbouring thresholds lie far apart.
-int Bayer8(int x, int y) {
-  int value = 0;
-  for (int bit = 0; bit < 3; ++bit) {
-    const int bx = (x >> bit) & 1, by = (y >> bit) & 1;
-    value = value * 4 + ((bx ^ by) * 2 + by);
-  }
-  return value;
-}
-
 Candidates Plan(const Linear& goal, const ColourMatcher& matcher) {
   const auto& entries = matcher.entries();
   Candidates picks(CandidateCount(matcher));
@@ -45,26 +34,37 @@ Candidates Plan(const Linear& goal, const ColourMatcher& matcher) {
   return picks;
 }
 
+}  // namespace
+
+// Threshold of (x, y) in 0..63: the 2 × 2 pattern of the lowest bits is the
+// most significant, so neighbouring thresholds lie far apart.
+int Bayer8(int x, int y) {
+  int value = 0;
+  for (int bit = 0; bit < 3; ++bit) {
+    const int bx = (x >> bit) & 1, by = (y >> bit) & 1;
+    value = value * 4 + ((bx ^ by) * 2 + by);
+  }
+  return value;
+}
+
 // Colours are told apart as 8-bit sRGB, so a palette colour plans to itself.
-uint32_t KeyOf(const Linear& c) {
+uint32_t ColourKey(const Linear& c) {
   const Rgb s = ToSrgb(c);
   return (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | uint32_t(s.b);
 }
 
-Linear Representative(uint32_t key) {
+Linear KeyColour(uint32_t key) {
   return ToLinear(Rgb{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
 }
-
-}  // namespace
 
 std::vector<uint8_t> OrderedDither(const LinearImage& picture, const ColourMatcher& matcher) {
   std::unordered_map<uint32_t, Candidates> cache;
   std::vector<uint8_t> out(picture.pixels.size());
   for (int y = 0; y < picture.height_px; ++y) {
     for (int x = 0; x < picture.width_px; ++x) {
-      const uint32_t key = KeyOf(picture.at(x, y));
+      const uint32_t key = ColourKey(picture.at(x, y));
       auto it = cache.find(key);
-      if (it == cache.end()) it = cache.emplace(key, Plan(Representative(key), matcher)).first;
+      if (it == cache.end()) it = cache.emplace(key, Plan(KeyColour(key), matcher)).first;
       const int slot = Bayer8(x & 7, y & 7) * static_cast<int>(it->second.size()) / 64;
       out[static_cast<size_t>(y) * picture.width_px + x] =
           matcher.entries()[it->second[slot]].colour;

@@ -13,6 +13,7 @@ namespace {
 std::string Usage() {
   return "usage: luminota-image to-bsv IN OUT --mode M [--fit contain|cover|stretch]\n"
          "                            [--dither none|fs|ordered] [--max-pixels N]\n"
+         "       luminota-image to-bsv IN OUT --for sound [--mode M] [--fit ...]\n"
          "       luminota-image to-png IN OUT [--mode M] [--aspect]\n"
          "       luminota-image modes";
 }
@@ -25,6 +26,11 @@ std::string Footer() {
          "        the mode (--dither, default fs = Floyd-Steinberg). A picture of more\n"
          "        than --max-pixels pixels (default 64000000) or more than 32768 on a\n"
          "        side is refused before it is decoded.\n"
+         "        --for sound prepares the picture to play as a melody: colour numbers\n"
+         "        that step with the light, the darkest tones silent (colour 0), a\n"
+         "        noise pattern between near numbers or a colour and silence; --dither\n"
+         "        is the look's. Without --mode it picks the mode and prints one line,\n"
+         "        mode N; otherwise it prints nothing.\n"
          "to-png  turns a .TON copy (a picture block) or an input picture into a PNG\n"
          "        with the mode's palette. The mode comes from the file where it is\n"
          "        unambiguous, else from --mode. --aspect repeats rows so that the PNG\n"
@@ -67,11 +73,21 @@ void Describe(CommandLine& line, ToolOptions& o) {
     if (!fit) throw ToolError("unknown --fit " + value + " (choose contain, cover or stretch)");
     o.fit = *fit;
   });
-  line.Option("--dither", "HOW", "fs (default), ordered or none", [&](const std::string& value) {
-    const auto dither = ParseDitherMode(value);
-    if (!dither) throw ToolError("unknown --dither " + value + " (choose none, fs or ordered)");
-    o.dither = *dither;
-  });
+  line.Option("--dither", "HOW", "the look's: fs (default), ordered or none",
+              [&](const std::string& value) {
+                const auto dither = ParseDitherMode(value);
+                if (!dither)
+                  throw ToolError("unknown --dither " + value + " (choose none, fs or ordered)");
+                o.dither = *dither;
+              });
+  line.Option("--for", "WHAT",
+              "look (default): the nearest colours; sound: a picture that plays as a melody",
+              [&](const std::string& value) {
+                const auto preparation = ParsePreparation(value);
+                if (!preparation)
+                  throw ToolError("unknown --for " + value + " (choose look or sound)");
+                o.preparation = *preparation;
+              });
   line.Option("--max-pixels", "N", "the largest picture to-bsv reads (default 64000000)",
               [&](const std::string& value) { o.max_pixels = ParseMaxPixels(value); });
   line.Flag("--aspect", o.aspect, "to-png: rows repeated to show the 4:3 screen");
@@ -110,7 +126,11 @@ ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
   if (files.size() != 2) throw ToolError(o.command + " needs an input and an output file");
   o.input = files[0];
   o.output = files[1];
-  if (o.command == "to-bsv" && !o.mode) throw ToolError("to-bsv needs --mode M");
+  if (o.preparation == Preparation::kSound) {
+    if (o.command != "to-bsv") throw ToolError("--for belongs to to-bsv");
+  } else if (o.command == "to-bsv" && !o.mode) {
+    throw ToolError("to-bsv needs --mode M");
+  }
   return o;
 }
 

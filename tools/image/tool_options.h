@@ -8,6 +8,7 @@
 #include "image/dither.h"
 #include "image/fit.h"
 #include "image/picture_reader.h"
+#include "image/preparation.h"
 
 namespace lum::image {
 
@@ -18,6 +19,7 @@ struct ToolOptions {
   std::optional<int> mode;
   FitMode fit = FitMode::kContain;
   DitherMode dither = DitherMode::kFloydSteinberg;
+  Preparation preparation = Preparation::kLook;
   bool aspect = false;
   uint64_t max_pixels = kDefaultMaxPixels;  // the largest picture to-bsv reads
   bool version_asked = false;

@@ -117,6 +117,7 @@ int Render(const RenderOptions& o, const char* argv0) {
                  results[i].message.c_str());
   }
   PrintSummary(jobs, results, seconds());
+  std::printf("%s\n", PreparationLine(o).c_str());
   if (const int s = lum::StopSignalNumber(); s != 0) return 128 + s;
   return failed == 0 ? 0 : 1;
 }

@@ -160,6 +160,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     convert.mode = o.answers.mode;
     convert.fit = o.fit;
     convert.dither = o.dither;
+    convert.preparation = o.preparation;
     image::ConvertToBsv(convert);
     WriteWhole(job.folder / "answers.keys", keys);
     const fs::path base = job.folder / job.name;

@@ -65,7 +65,11 @@ std::string UsageText() {
          "--video, NAME.mp4 (or .webm, .mkv).\n"
          "\n"
          "  --out DIR            where the results go (made when missing)\n"
-         "  --mode N             the screen mode (default 13)\n"
+         "  --for WHAT           sound (default): each picture prepared to play as a\n"
+         "                       melody (luminota-image --for sound); look: its nearest\n"
+         "                       colours, dithered as --dither says\n"
+         "  --mode N             the screen mode (default: the one the sound preparation\n"
+         "                       picks, typed as the first answer; 13 with --for look)\n"
          "  --silence N          the colour number of silence (default 0)\n"
          "  --start WHERE        bottom-left (default), bottom-right, top-left, top-right\n"
          "  --tiles SIZE         limited (8 x 5, default) or wide (8 x 10)\n"
@@ -77,7 +81,7 @@ std::string UsageText() {
          "                       (each also takes the dialogue's own letter: --start BS,\n"
          "                       --tiles L or A, --scan R or C, --band R or L, --rhythm S or G)\n"
          "  --fit HOW            contain (default), cover or stretch, as luminota-image\n"
-         "  --dither HOW         fs (Floyd-Steinberg, default), ordered or none\n"
+         "  --dither HOW         the look's: fs (Floyd-Steinberg, default), ordered or none\n"
          "  --jobs N             pictures at once (default: the number of cores)\n"
          "  --video [FORMAT]     a video of each walk: mp4 (default), webm or mkv\n"
          "  --video-size WxH, --video-fps N   as luminota's\n"
@@ -94,6 +98,7 @@ std::string UsageText() {
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions o;
   Answers& a = o.answers;
+  bool mode_given = false;
   using Setter = std::function<void(const std::string&)>;
   const std::map<std::string, Setter> with_value = {
       {"--out", [&](const std::string& v) { o.out_dir = v; }},
@@ -103,6 +108,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
          if (!mode)
            throw OptionError("--mode takes " + image::SupportedModeList() + ", not '" + v + "'");
          a.mode = *mode;
+         mode_given = true;
+       }},
+      {"--for",
+       [&](const std::string& v) {
+         const auto preparation = image::ParsePreparation(v);
+         if (!preparation) throw OptionError("--for takes sound or look, not '" + v + "'");
+         o.preparation = *preparation;
        }},
       {"--silence",
        [&](const std::string& v) {
@@ -188,11 +200,20 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       o.inputs.emplace_back(args[i]);
     }
   }
+  if (!mode_given && o.preparation == image::Preparation::kSound) a.mode = image::SoundMode();
   if (o.help || o.version) return o;
   if (o.inputs.empty()) throw OptionError("no pictures given (see --help)");
   if (o.out_dir.empty()) throw OptionError("--out DIR is needed");
   if (o.jobs == 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return o;
+}
+
+std::string PreparationLine(const RenderOptions& o) {
+  const std::string mode = "mode " + std::to_string(o.answers.mode);
+  if (o.preparation == image::Preparation::kSound) {
+    return "prepared for sound, in " + mode + " (--for look: as they look)";
+  }
+  return "prepared for the look, in " + mode + " (--for sound: to play as melodies)";
 }
 
 std::string AnswerKeys(const Answers& a, int hours) {

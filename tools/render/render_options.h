@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "image/dither.h"
 #include "image/fit.h"
+#include "image/preparation.h"
 
 namespace lum::render {
 
@@ -16,7 +17,7 @@ using lum::OptionError;
 
 // The seven answers, as the program's dialogue takes them.
 struct Answers {
-  int mode = 13;
+  int mode = 13;  // the look's; the sound preparation picks its own
   std::string silence = "0";
   char rows = 'B';     // (B)asso, (A)lto: start at the bottom or the top
   char columns = 'S';  // (S)inistra, (D)estra: from the left or the right
@@ -31,7 +32,8 @@ struct RenderOptions {
   std::filesystem::path out_dir;
   Answers answers;
   image::FitMode fit = image::FitMode::kContain;
-  image::DitherMode dither = image::DitherMode::kFloydSteinberg;
+  image::DitherMode dither = image::DitherMode::kFloydSteinberg;  // the look's
+  image::Preparation preparation = image::Preparation::kSound;
   int jobs = 0;            // 0: the number of cores
   std::string video;       // "", "mp4", "webm" or "mkv"
   std::string video_size;  // passed on as it is
@@ -39,6 +41,9 @@ struct RenderOptions {
   bool quiet = false;
   bool help = false, version = false;
 };
+
+// The summary's line on how the pictures were prepared, and in which mode.
+std::string PreparationLine(const RenderOptions& o);
 
 // Throws OptionError with one line.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);

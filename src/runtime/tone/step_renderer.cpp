@@ -66,13 +66,13 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
     levels[sample + 1 - next_] += delta * (BandLimitedStep::Ramp(1 - fraction) - 1);
   }
   if (end >= next_ + kTaps) {
-    if (!step_) step_ = &BandLimitedStep::Get();
+    if (!step_) step_ = &BandLimitedStep::Get(rate_);
     step_->Add(out + (end - kTaps - next_), fraction, delta);
   } else if (end > next_) {
     // Part of the window is already played (or before sample 0): only the
     // rest is drawn.
     double taps[kPad + kTaps + kPad] = {};
-    BandLimitedStep::Get().Add(taps + kPad, fraction, delta);
+    BandLimitedStep::Get(rate_).Add(taps + kPad, fraction, delta);
     const auto skip = static_cast<size_t>(kTaps - (end - next_));
     for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[kPad + m];
   }
@@ -145,7 +145,7 @@ std::shared_ptr<const SquareSeries> StepRenderer::SeriesFor(const SquareStart& s
       return s;
   }
   if (made_.size() == kSeriesKept) made_.erase(made_.begin());
-  made_.push_back(std::make_shared<const SquareSeries>(BandLimitedStep::Get(), square.divisor,
+  made_.push_back(std::make_shared<const SquareSeries>(BandLimitedStep::Get(rate_), square.divisor,
                                                        rate_, square.high, square.low));
   return made_.back();
 }

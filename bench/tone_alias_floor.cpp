@@ -69,7 +69,7 @@ void MeasureTable(const std::string& path, uint32_t rate) {
   const auto starts = WriteTable(path, rate);
   const lum::WavData wav = lum::ReadWav(path);
   const size_t n = rate > 48000 ? 1 << 17 : 1 << 16;
-  const double band_hz = rate * lum::BandLimitedStep::Get(rate).design().clean_to;
+  const double band_hz = rate * (1 - lum::BandLimitedStep::Get(rate).design().stop);
   std::printf(
       "\n%u Hz (%zu-point spectra, floor below %.1f kHz)\n divisor   frequency Hz   "
       "fundamental dBFS   droop dB   alias floor dBc   at Hz\n",

@@ -25,15 +25,16 @@ class BandLimitedStep {
   static constexpr int kPhases = 48;
 
   // The low-pass of a rate: its cut-off in cycles per sample, the Kaiser
-  // window's shape, and the band (a fraction of the rate) below which
-  // nothing folds back.
+  // window's shape, and where its stop band begins (in cycles per sample):
+  // what lies beyond it is gone, what lies below it and above half the rate
+  // folds back to above 1 - stop.
   struct Design {
     double cutoff;
     double beta;
-    double clean_to;
+    double stop;
   };
   static constexpr Design kFromHalfTheRate = {0.445, 16.5, 0.5};       // 48 kHz and up
-  static constexpr Design kToTwentyKilohertz = {0.485, 18.0, 0.4535};  // below 48 kHz
+  static constexpr Design kToTwentyKilohertz = {0.485, 18.0, 0.5465};  // below 48 kHz
 
   // The table for a sample rate: each is built once, on first use (well
   // under a millisecond); read-only after.

@@ -48,8 +48,9 @@ SquareSeries::SquareSeries(const BandLimitedStep& step, uint16_t divisor, uint32
   const int points = 4 * static_cast<int>(std::ceil(period)) + 1;
   std::vector<double> y(static_cast<size_t>(points));
   for (int j = 0; j < points; ++j) y[static_cast<size_t>(j)] = level_at(j * period / points);
-  // Harmonics below half the sample rate; beyond it the step has none.
-  harmonics_ = std::min(kMaxHarmonics, static_cast<int>(std::ceil(period / 2)) - 1);
+  // Harmonics below the step's stop band; beyond it the step has none.
+  harmonics_ =
+      std::min(kMaxHarmonics, static_cast<int>(std::ceil(period * step.design().stop)) - 1);
   for (int j = 0; j < points; ++j) mean_ += y[static_cast<size_t>(j)];
   mean_ /= points;
   const uint64_t turn = uint64_t{divisor} * rate;  // one period, in 1 / rate clocks

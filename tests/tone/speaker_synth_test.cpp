@@ -83,6 +83,8 @@ TEST(SpeakerSynth, SquaresGiveTheSamplesOfEveryEdgeDrawn) {
     // Within what the steps' table holds (a few parts in 10^9 of a jump
     // per edge): mostly the same float, and where not, the next one.
     EXPECT_LT(worst, 1e-7);
+    // At most one float step at the volume's scale (0.25 to 0.5).
+    EXPECT_LE(worst, std::ldexp(1.0, -25));
     EXPECT_GT(differ, 10000u);
   }
 }

@@ -29,12 +29,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +58,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kRate = 48000;
 
 [[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "walk_render: %s\n", why.c_str());
-  std::exit(1);  // NOLINT(concurrency-mt-unsafe): one thread
+  throw std::runtime_error(why);
 }
 
 double Seconds(const rusage& u) {
@@ -246,12 +247,7 @@ std::pair<double, double> ModeQuestionSeconds(const fs::path& dir) {
   return {wall / 20, cpu / 20};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> only(argv + 1, argv + argc);
-  const fs::path dir = fs::temp_directory_path() / ("luminota-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+void RunWalks(const std::vector<std::string>& only, const fs::path& dir) {
   const fs::path picture = dir / "luminota.bsv";
   const auto example = [&] {
     fs::copy_file(fs::path(LUMINOTA_BUILD_DIR) / "examples" / "luminota.bsv", picture,
@@ -306,6 +302,23 @@ int main(int argc, char** argv) {
         "included)\n",
         1000 * wall, 1000 * cpu);
   }
-  fs::remove_all(dir);
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> only(argv + 1, argv + argc);
+  fs::path dir;
+  int status = 0;
+  try {
+    dir = fs::temp_directory_path() / ("luminota-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    RunWalks(only, dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "walk_render: %s\n", e.what());
+    status = 1;
+  }
+  std::error_code ignored;
+  if (!dir.empty()) fs::remove_all(dir, ignored);
+  return status;
 }

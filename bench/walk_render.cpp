@@ -114,7 +114,9 @@ void WriteTilePicture(const fs::path& file, int off, Count count, On on) {
     const int n = count(tile, random);
     for (int i = 0; i < n; ++i) pixels[static_cast<size_t>(at[i])] = on(random);
   }
-  WritePicture(file, [&](int x, int y) { return pixels[static_cast<size_t>(y * 320 + x)]; });
+  WritePicture(file, [&](int x, int y) {
+    return pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
+  });
 }
 
 struct Walk {

@@ -18,6 +18,12 @@ Turn TurnOf(unsigned __int128 numerator, uint64_t denominator) {
                   static_cast<double>(denominator));
 }
 
+// out[i] = y[i] × gain, in single precision, for n samples.
+LUM_WIDE_VECTORS
+void Scale(const double* y, int n, float gain, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(gain * y[i]);
+}
+
 }  // namespace
 
 SquareSeries::SquareSeries(const BandLimitedStep& step, uint16_t divisor, uint32_t rate,
@@ -116,7 +122,7 @@ void SquareSeries::Render(uint64_t rising, uint64_t first, int count, float gain
       last.start = a;
     }
     const uint64_t from = std::max(a, first), to = std::min(a + kBlock, end);
-    for (uint64_t n = from; n < to; ++n) out[n - first] = static_cast<float>(gain * last.y[n - a]);
+    Scale(last.y + (from - a), static_cast<int>(to - from), gain, out + (from - first));
   }
 }
 

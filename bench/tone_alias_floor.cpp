@@ -1,7 +1,11 @@
 // The alias floor of the synthesis: for a table of divisors from 37 Hz to
 // 19.9 kHz, the strongest component that is not a harmonic of the
 // fundamental, in dB below it, the fundamental's level against the ideal
-// square's (the filter's droop), and the level of the 33 kHz rest.
+// square's (the filter's droop), and the level of the 33 kHz rest. The
+// floor is sought below the band where the step's low-pass lets anything
+// fold back (the whole band from 48 kHz on, 20 kHz at 44.1 kHz), under a
+// window whose side lobes lie near -240 dB, with bins near harmonics left
+// out.
 //
 //   bench_tone_alias_floor [FILE.wav] [sample rate; default 44100, 48000 and 96000]
 //
@@ -19,6 +23,7 @@
 
 #include "host/headless/headless_host.h"
 #include "runtime/errors/ending.h"
+#include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/tone_service.h"
 #include "runtime/tone/wav_recording.h"
@@ -64,10 +69,11 @@ void MeasureTable(const std::string& path, uint32_t rate) {
   const auto starts = WriteTable(path, rate);
   const lum::WavData wav = lum::ReadWav(path);
   const size_t n = rate > 48000 ? 1 << 17 : 1 << 16;
+  const double band_hz = rate * (1 - lum::BandLimitedStep::Get(rate).design().stop);
   std::printf(
-      "\n%u Hz (%zu-point spectra)\n divisor   frequency Hz   fundamental dBFS   droop dB   "
-      "alias floor dBc   at Hz\n",
-      wav.sample_rate, n);
+      "\n%u Hz (%zu-point spectra, floor below %.1f kHz)\n divisor   frequency Hz   "
+      "fundamental dBFS   droop dB   alias floor dBc   at Hz\n",
+      wav.sample_rate, n, band_hz / 1000);
   for (size_t i = 0; i < starts.size(); ++i) {
     const auto divisor = static_cast<uint16_t>(1'193'180 / kFrequencies[i]);
     const size_t from = lum::FirstFrameOfTick(starts[i], wav.sample_rate) + wav.sample_rate / 4;
@@ -86,7 +92,7 @@ void MeasureTable(const std::string& path, uint32_t rate) {
       continue;
     }
     const double f0 = 1'193'182.0 / divisor;
-    const auto floor = lum::MeasureAliasFloor(&wav.samples[from], n, wav.sample_rate, f0);
+    const auto floor = lum::MeasureAliasFloor(&wav.samples[from], n, wav.sample_rate, f0, band_hz);
     std::printf(" %7u   %12.1f   %16.2f   %8.2f   %15.1f   %7.1f\n", divisor, f0,
                 floor.fundamental_dbfs, floor.fundamental_dbfs - IdealFundamentalDbfs(divisor),
                 floor.spur_dbc, floor.spur_hz);

@@ -84,14 +84,14 @@ double SoxSeconds(double seconds, uint32_t rate) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 120;
+  const uint32_t rate = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 48000;
   const auto table_start = std::chrono::steady_clock::now();
-  lum::BandLimitedStep::Get();
+  lum::BandLimitedStep::Get(rate);
   const double table_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - table_start)
           .count();
   std::printf("step table:           built in %.2f ms\n", table_ms);
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 120;
-  const uint32_t rate = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 48000;
   const uint64_t ticks = static_cast<uint64_t>(seconds * 1'193'182 / 2048);
   const auto events = Melody(ticks);
   const double ours = RenderSeconds(events, rate);

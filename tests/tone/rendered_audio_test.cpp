@@ -165,10 +165,20 @@ double IdealFundamentalDbfs(uint16_t divisor) {
   return 20 * std::log10(4 * kVolume / std::numbers::pi * std::sin(std::numbers::pi * high));
 }
 
-TEST(RenderedAudio, SpuriousComponentsStayOneHundredFiftyDecibelsDown) {
+// Where nothing may fold back: below 20 kHz at 44.1 kHz (see below), the
+// whole band at the higher rates.
+double CleanBandHz(uint32_t rate) {
+  return rate == 44100 ? 20000 : rate / 2.0;
+}
+
+// Every rate is flat to 19 kHz within 0.1 dB and keeps 19.9 kHz within
+// 0.5 dB, and nothing folds back into the audible band. At 44.1 kHz the
+// low-pass reaches past half the rate: what lies between 22.05 and 24.1 kHz
+// folds back above 20 kHz, so the floor is sought below 20 kHz there.
+TEST(RenderedAudio, FlatToTwentyKilohertzWithSpuriousComponents150DecibelsDown) {
   // 37 Hz (divisor 32,248) to 19,886 Hz (divisor 60).
-  const int16_t frequencies[] = {37,   119,   298,   440,   1000,  2381, 5997,
-                                 8000, 11931, 15000, 16571, 18000, 19886};
+  const int16_t frequencies[] = {37,   119,   298,   440,   1000,  2381,  5997,
+                                 8000, 11931, 15000, 16571, 18000, 18939, 19886};
   for (const uint32_t rate : kRates) {
     const size_t n = rate > 48000 ? 1 << 17 : 1 << 16;
     for (const int16_t frequency : frequencies) {
@@ -178,16 +188,10 @@ TEST(RenderedAudio, SpuriousComponentsStayOneHundredFiftyDecibelsDown) {
       const size_t from = SampleOfTick(r.count_ticks[0], rate) + 4000;
       ASSERT_LT(from + n, SampleOfTick(r.end_tick, rate));
       const double f0 = 1'193'182.0 / divisor;
-      const auto floor = MeasureAliasFloor(&r.wav.samples[from], n, rate, f0);
+      const auto floor = MeasureAliasFloor(&r.wav.samples[from], n, rate, f0, CleanBandHz(rate));
       EXPECT_GE(floor.spur_dbc, 150) << "at " << floor.spur_hz << " Hz";
-      // Flat to 19.9 kHz at 48 and 96 kHz; at 44.1 kHz flat to 18 kHz, and
-      // 19.9 kHz (0.451 of the rate) is in the filter's slope.
       const double droop = floor.fundamental_dbfs - IdealFundamentalDbfs(divisor);
-      if (rate == 44100 && f0 > 19000) {
-        EXPECT_NEAR(droop, -9.6, 0.3);
-      } else {
-        EXPECT_NEAR(droop, 0, 0.2);
-      }
+      EXPECT_NEAR(droop, 0, f0 < 19000 ? 0.1 : 0.5);
     }
   }
 }
@@ -202,16 +206,13 @@ TEST(RenderedAudio, DitheredSixteenBitsHaveNoSpurAboveMinus120Decibels) {
   for (const uint32_t rate : kRates) {
     double worst_rounded = 1000;
     for (const int16_t frequency : frequencies) {
-      // At 44.1 kHz 19.9 kHz is in the filter's slope, 9.6 dB down: the
-      // dither noise is no lower, so it comes 9.6 dB closer to the tone.
-      if (rate == 44100 && frequency > 19000) continue;
       SCOPED_TRACE(testing::Message() << rate << " Hz, tone " << frequency);
       for (const auto kind : {test::WavKind::kDithered16, test::WavKind::kRounded16}) {
         const Rendered r = RenderTones({{frequency, 440}}, rate, 10, kind);
         const size_t from = SampleOfTick(r.count_ticks[0], rate) + 4000;
         ASSERT_LT(from + n, SampleOfTick(r.end_tick, rate));
-        const auto floor =
-            MeasureAliasFloor(&r.wav.samples[from], n, rate, 1'193'182.0 / r.divisors[0]);
+        const auto floor = MeasureAliasFloor(&r.wav.samples[from], n, rate,
+                                             1'193'182.0 / r.divisors[0], CleanBandHz(rate));
         if (kind == test::WavKind::kDithered16) {
           EXPECT_GE(floor.spur_dbc, 120) << "at " << floor.spur_hz << " Hz";
         } else {

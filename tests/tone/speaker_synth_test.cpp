@@ -31,12 +31,15 @@ std::vector<SpeakerEvent> Events() {
   add(40, SpeakerEvent::kCount, 114);
   add(1, SpeakerEvent::kCount, 60);
   add(30, SpeakerEvent::kCount, 2712);
-  add(9, SpeakerEvent::kCount, 397);
+  add(9, SpeakerEvent::kCount, 540);  // 21.7 samples a period at 48 kHz, 20 at 44.1
+  add(30, SpeakerEvent::kCount, 397);
   add(1, SpeakerEvent::kCount, 396);
   add(25, SpeakerEvent::kOff);
   add(2, SpeakerEvent::kStart);
   add(0, SpeakerEvent::kCount, 201);
   add(60, SpeakerEvent::kCount, 201);
+  add(20, SpeakerEvent::kCount, 30);
+  add(5, SpeakerEvent::kCount, 155);  // 7.7 kHz: at 44.1 kHz its third folds back from 23.1
   add(20, SpeakerEvent::kCount, 30);
   add(5, SpeakerEvent::kCount, 77);
   add(33, SpeakerEvent::kOff);
@@ -80,6 +83,8 @@ TEST(SpeakerSynth, SquaresGiveTheSamplesOfEveryEdgeDrawn) {
     // Within what the steps' table holds (a few parts in 10^9 of a jump
     // per edge): mostly the same float, and where not, the next one.
     EXPECT_LT(worst, 1e-7);
+    // At most one float step at the volume's scale (0.25 to 0.5).
+    EXPECT_LE(worst, std::ldexp(1.0, -25));
     EXPECT_GT(differ, 10000u);
   }
 }

@@ -105,8 +105,9 @@ TEST(StepRenderer, AStepIsExactOutsideItsWindowAndCentredOnItsClock) {
 double Integral(double a, double b) {
   const int n = 128;
   const double h = (b - a) / n;
-  double sum = BandLimitedStep::Impulse(a) + BandLimitedStep::Impulse(b);
-  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * BandLimitedStep::Impulse(a + i * h);
+  const BandLimitedStep& step = BandLimitedStep::Get(kRate);
+  double sum = step.Impulse(a) + step.Impulse(b);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * step.Impulse(a + i * h);
   return sum * h / 3;
 }
 

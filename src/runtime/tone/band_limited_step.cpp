@@ -21,10 +21,10 @@ constexpr int kSpan = kTaps + kBlock;      // samples added per edge
 constexpr int kLine = kTaps + 2 * kBlock;  // a row: kBlock zeros, the taps, kBlock zeros
 constexpr int kRow = 4 * kLine;            // one phase's coefficients
 
-double Impulse(const KaiserWindow& window, double x) {
-  const double a = 2 * BandLimitedStep::kCutoff * x * std::numbers::pi;
+double Impulse(const KaiserWindow& window, double cutoff, double x) {
+  const double a = 2 * cutoff * x * std::numbers::pi;
   const double sinc = a == 0 ? 1 : std::sin(a) / a;
-  return 2 * BandLimitedStep::kCutoff * sinc * window(x / kHalf);
+  return 2 * cutoff * sinc * window(x / kHalf);
 }
 
 // out[m] += d0 c[m] + ((d1 c[kLine + m] + d2 c[2 kLine + m]) + d3 c[3 kLine + m])
@@ -47,17 +47,18 @@ void AddCubics(double* aligned_out, const float* c, float d0, float d1, float d2
 
 }  // namespace
 
-double BandLimitedStep::Impulse(double x) {
+double BandLimitedStep::Impulse(double x) const {
   if (x <= -kHalf || x >= kHalf) return 0;
-  return lum::Impulse(KaiserWindow(kBeta), x);
+  return lum::Impulse(KaiserWindow(design_.beta), design_.cutoff, x);
 }
 
-BandLimitedStep::BandLimitedStep() {
+BandLimitedStep::BandLimitedStep(const Design& design) : design_(design) {
   // The step's values and slopes at every table point x_i = -kHalf + i / kPhases:
   // the left half by Gauss-Legendre quadrature (4 points an interval, exact
   // to double precision here), the right half by symmetry, all scaled so
   // the step ends at exactly 1.
-  const KaiserWindow window(kBeta);
+  const KaiserWindow window(design.beta);
+  const auto impulse = [&](double x) { return lum::Impulse(window, design.cutoff, x); };
   constexpr int kPoints = kTaps * kPhases;  // intervals
   constexpr double h = 1.0 / kPhases;
   const double nodes[2] = {0.3399810435848563, 0.8611363115940526};
@@ -68,14 +69,13 @@ BandLimitedStep::BandLimitedStep() {
     const double mid = -kHalf + (i + 0.5) * h;
     double part = 0;
     for (int k = 0; k < 2; ++k) {
-      part += weights[k] * (lum::Impulse(window, mid - nodes[k] * h / 2) +
-                            lum::Impulse(window, mid + nodes[k] * h / 2));
+      part += weights[k] * (impulse(mid - nodes[k] * h / 2) + impulse(mid + nodes[k] * h / 2));
     }
     sum += part * h / 2;
     value[i + 1] = sum;
-    slope[i] = lum::Impulse(window, -kHalf + i * h);
+    slope[i] = impulse(-kHalf + i * h);
   }
-  slope[kPoints / 2] = lum::Impulse(window, 0);
+  slope[kPoints / 2] = impulse(0);
   const double total = 2 * sum;
   for (int i = 0; i <= kPoints / 2; ++i) {
     value[i] /= total;
@@ -140,9 +140,13 @@ double BandLimitedStep::At(double x) const {
                                        w * (cubics_[at + 2 * line] + w * cubics_[at + 3 * line])));
 }
 
-const BandLimitedStep& BandLimitedStep::Get() {
-  static const BandLimitedStep step;
-  return step;
+const BandLimitedStep& BandLimitedStep::Get(uint32_t rate) {
+  if (rate >= 48000) {
+    static const BandLimitedStep from_half_the_rate(kFromHalfTheRate);
+    return from_half_the_rate;
+  }
+  static const BandLimitedStep to_twenty_kilohertz(kToTwentyKilohertz);
+  return to_twenty_kilohertz;
 }
 
 }  // namespace lum

@@ -1,5 +1,7 @@
 #include "runtime/tone/pcm16.h"
 
+#include <algorithm>
+
 #include "runtime/tone/wide_vectors.h"
 
 namespace lum {
@@ -9,8 +11,9 @@ namespace {
 // whole number in the default rounding mode, the same as nearbyint.
 constexpr float kRound = 12582912.0f;
 
+// (As min and max, which vectorise.)
 inline float Clip(float v) {
-  return v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v);
+  return std::min(std::max(v, -32768.0f), 32767.0f);
 }
 
 inline int16_t Round(float scaled) {
@@ -36,10 +39,11 @@ inline float TriangularNoise(uint32_t n) {
 }
 
 LUM_WIDE_VECTORS
-void Dither(const float* in, size_t count, uint32_t first, int16_t* out) {
-  for (size_t i = 0; i < count; ++i) {
+void Dither(const float* in, uint32_t count, uint32_t first, int16_t* out) {
+  // A 32-bit index, as the noise takes it: no 64-bit lanes to narrow.
+  for (uint32_t i = 0; i < count; ++i) {
     const float v = in[i];
-    const int16_t d = Round(v * 32767.0f + TriangularNoise(first + static_cast<uint32_t>(i)));
+    const int16_t d = Round(v * 32767.0f + TriangularNoise(first + i));
     out[i] = v == 0.0f ? int16_t{0} : d;
   }
 }
@@ -51,8 +55,12 @@ void ToPcm16(const float* in, size_t count, int16_t* out) {
 }
 
 void DitheredPcm16::Convert(const float* in, size_t count, int16_t* out) {
-  Dither(in, count, next_, out);
-  next_ += static_cast<uint32_t>(count);
+  constexpr size_t kPart = size_t{1} << 30;
+  for (size_t done = 0; done < count; done += kPart) {
+    const auto n = static_cast<uint32_t>(std::min(kPart, count - done));
+    Dither(in + done, n, next_, out + done);
+    next_ += n;
+  }
 }
 
 }  // namespace lum

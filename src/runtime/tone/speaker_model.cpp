@@ -18,7 +18,12 @@ void SpeakerModel::SetLevel(uint64_t c) {
 bool SpeakerModel::GiveSquare(uint64_t until) {
   const uint16_t divisor = channel_.divisor();
   if (!square_) {
-    if (!out_.TakesSquare(divisor)) return false;
+    // Asked once for a tone, not at each of its edges.
+    if (divisor == edge_by_edge_) return false;
+    if (!out_.TakesSquare(divisor)) {
+      edge_by_edge_ = divisor;
+      return false;
+    }
     const uint64_t edge = channel_.NextEdge();
     const uint64_t rising = channel_.high() ? edge - (divisor + 1u) / 2 : edge;
     out_.BeginSquare({steady_since_, rising, divisor, 1.0, -1.0});

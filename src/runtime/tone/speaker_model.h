@@ -48,6 +48,7 @@ class SpeakerModel {
   bool on_ = false;
   bool square_ = false;        // a square given whole is running
   uint64_t steady_since_ = 0;  // the last event or change of count
+  uint16_t edge_by_edge_ = 0;  // the last divisor the sink would not take whole
   double level_ = 0;
   uint64_t clock_ = 0;  // everything before it is given
 };

@@ -18,6 +18,12 @@ Turn TurnOf(unsigned __int128 numerator, uint64_t denominator) {
                   static_cast<double>(denominator));
 }
 
+// out[i] = y[i] × gain, in single precision, for n samples.
+LUM_WIDE_VECTORS
+void Scale(const double* y, int n, float gain, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(gain * y[i]);
+}
+
 }  // namespace
 
 SquareSeries::SquareSeries(const BandLimitedStep& step, uint16_t divisor, uint32_t rate,
@@ -48,8 +54,9 @@ SquareSeries::SquareSeries(const BandLimitedStep& step, uint16_t divisor, uint32
   const int points = 4 * static_cast<int>(std::ceil(period)) + 1;
   std::vector<double> y(static_cast<size_t>(points));
   for (int j = 0; j < points; ++j) y[static_cast<size_t>(j)] = level_at(j * period / points);
-  // Harmonics below half the sample rate; beyond it the step has none.
-  harmonics_ = std::min(kMaxHarmonics, static_cast<int>(std::ceil(period / 2)) - 1);
+  // Harmonics below the step's stop band; beyond it the step has none.
+  harmonics_ =
+      std::min(kMaxHarmonics, static_cast<int>(std::ceil(period * step.design().stop)) - 1);
   for (int j = 0; j < points; ++j) mean_ += y[static_cast<size_t>(j)];
   mean_ /= points;
   const uint64_t turn = uint64_t{divisor} * rate;  // one period, in 1 / rate clocks
@@ -115,7 +122,7 @@ void SquareSeries::Render(uint64_t rising, uint64_t first, int count, float gain
       last.start = a;
     }
     const uint64_t from = std::max(a, first), to = std::min(a + kBlock, end);
-    for (uint64_t n = from; n < to; ++n) out[n - first] = static_cast<float>(gain * last.y[n - a]);
+    Scale(last.y + (from - a), static_cast<int>(to - from), gain, out + (from - first));
   }
 }
 

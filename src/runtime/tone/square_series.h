@@ -1,7 +1,8 @@
 #pragma once
 // A steady square of the timer, as the band-limited steps of all its edges
-// add up to once they overlap: a mean and the few harmonics below half the
-// sample rate. A high tone has an edge every few samples, each drawn over
+// add up to once they overlap: a mean and the few harmonics below the
+// step's stop band (those above half the rate fold back as the drawn steps'
+// do). A high tone has an edge every few samples, each drawn over
 // 96; the same samples from the series cost a handful of rotations each.
 //
 // The series is taken from the very steps the renderer draws (their sum over
@@ -17,9 +18,12 @@ class BandLimitedStep;
 
 class SquareSeries {
  public:
-  // The harmonics of a square of fewer than 16 samples a period.
-  static constexpr int kMaxHarmonics = 8;
-  static constexpr uint64_t kMaxPeriodSamples = 16;
+  // The harmonics of a square of fewer than 22 samples a period, up to the
+  // step's stop band (0.5465 of the rate below 48 kHz). Up to there (about
+  // 2.2 kHz at 48 kHz) a few rotations a sample cost less than drawing an
+  // edge over 96 samples every 11.
+  static constexpr int kMaxHarmonics = 12;
+  static constexpr uint64_t kMaxPeriodSamples = 22;
 
   // Whether a square of this divisor is short enough at `rate` to be
   // rendered from its series.

@@ -5,6 +5,7 @@
 #include "host/machine_time.h"
 #include "runtime/tone/band_limited_step.h"
 #include "runtime/tone/square_series.h"
+#include "runtime/tone/wide_vectors.h"
 
 namespace lum {
 namespace {
@@ -17,6 +18,17 @@ constexpr size_t kPad = BandLimitedStep::kPadding;
 constexpr uint64_t kDrawnReach = 2 * kHalf + 4;
 // The series made are kept for squares of the same divisor to come.
 constexpr size_t kSeriesKept = 64;
+
+// Each sample its level plus what the drawn edges left for it, times gain;
+// the buffer cleared behind. Built for wider vectors too (the same sums).
+LUM_WIDE_VECTORS
+void Settle(const double* level, double* pending, int frames, float gain, float* out) {
+  for (int i = 0; i < frames; ++i) {
+    out[i] = static_cast<float>(gain * (level[i] + pending[i]));
+    pending[i] = 0;
+  }
+}
+
 }  // namespace
 
 StepRenderer::~StepRenderer() = default;
@@ -66,13 +78,13 @@ void StepRenderer::AddStep(uint64_t clock, double level) {
     levels[sample + 1 - next_] += delta * (BandLimitedStep::Ramp(1 - fraction) - 1);
   }
   if (end >= next_ + kTaps) {
-    if (!step_) step_ = &BandLimitedStep::Get();
+    if (!step_) step_ = &BandLimitedStep::Get(rate_);
     step_->Add(out + (end - kTaps - next_), fraction, delta);
   } else if (end > next_) {
     // Part of the window is already played (or before sample 0): only the
     // rest is drawn.
     double taps[kPad + kTaps + kPad] = {};
-    BandLimitedStep::Get().Add(taps + kPad, fraction, delta);
+    BandLimitedStep::Get(rate_).Add(taps + kPad, fraction, delta);
     const auto skip = static_cast<size_t>(kTaps - (end - next_));
     for (size_t m = skip; m < kTaps; ++m) out[m - skip] += taps[kPad + m];
   }
@@ -98,11 +110,7 @@ void StepRenderer::RenderPiece(float* out, int frames, float gain) {
   const uint64_t end = next_ + static_cast<uint64_t>(frames);
   double* pending = Window(end);
   FillLevel(end);
-  const double* level = &levels_[kPad + head_];
-  for (int i = 0; i < frames; ++i) {
-    out[i] = static_cast<float>(gain * (level[i] + pending[i]));
-    pending[i] = 0;
-  }
+  Settle(&levels_[kPad + head_], pending, frames, gain, out);
   // What the drawn edges give there is not all of it: the square's own.
   for (Square& s : squares_) {
     const uint64_t from = std::max(s.from, next_), to = std::min(s.to, end);
@@ -145,7 +153,7 @@ std::shared_ptr<const SquareSeries> StepRenderer::SeriesFor(const SquareStart& s
       return s;
   }
   if (made_.size() == kSeriesKept) made_.erase(made_.begin());
-  made_.push_back(std::make_shared<const SquareSeries>(BandLimitedStep::Get(), square.divisor,
+  made_.push_back(std::make_shared<const SquareSeries>(BandLimitedStep::Get(rate_), square.divisor,
                                                        rate_, square.high, square.low));
   return made_.back();
 }

@@ -29,7 +29,10 @@ void WavRecording::Emit(uint64_t frames) {
 void WavRecording::OnTick(uint64_t tick) {
   if (ended_) return;
   synth_.KnowThrough(tick);
-  Emit(synth_.FinalFrames());
+  // A block at a time rather than a tick's few dozen samples: the same
+  // samples (any split gives them) for less work around each call.
+  const uint64_t final_frames = synth_.FinalFrames();
+  if (final_frames >= block_.size()) Emit(final_frames);
 }
 
 void WavRecording::OnEnd(uint64_t tick) {

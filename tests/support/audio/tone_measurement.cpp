@@ -1,5 +1,6 @@
 #include "support/audio/tone_measurement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -9,8 +10,8 @@
 namespace lum {
 namespace {
 
-constexpr double kBeta = 20;
-constexpr int kLobeBins = 12;  // beyond the main lobe of the window
+constexpr double kBeta = 28;
+constexpr int kLobeBins = 14;  // beyond the main lobe of the window (9 bins each side)
 
 void Fft(std::vector<std::complex<double>>& a) {
   const size_t n = a.size();
@@ -59,7 +60,8 @@ std::vector<double> PowerSpectrum(const float* samples, size_t n) {
   return power;
 }
 
-AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double f0) {
+AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double f0,
+                             double band_hz) {
   const std::vector<double> power = PowerSpectrum(samples, n);
   const double bin_hz = rate / static_cast<double>(n);
   std::vector<bool> harmonic(power.size(), false);
@@ -76,7 +78,10 @@ AliasFloor MeasureAliasFloor(const float* samples, size_t n, double rate, double
   }
   double spur = 1e-300;
   size_t spur_bin = 0;
-  for (size_t k = 0; k < power.size(); ++k) {
+  const size_t band = band_hz > 0
+                          ? std::min(power.size(), static_cast<size_t>(band_hz / bin_hz) + 1)
+                          : power.size();
+  for (size_t k = 0; k < band; ++k) {
     if (!harmonic[k] && power[k] > spur) spur = power[k], spur_bin = k;
   }
   // Peak bins of sines under the same window compare as their amplitudes.

@@ -9,8 +9,8 @@
 namespace lum {
 
 // The power spectrum (|X|^2, bins 0..n/2) of the first n samples (n a power
-// of two) under a Kaiser window of beta 20, whose side lobes lie far below
-// anything measured here.
+// of two) under a Kaiser window of beta 28, whose side lobes (near -240 dB)
+// lie far below anything measured here, float32's own floor included.
 std::vector<double> PowerSpectrum(const float* samples, size_t n);
 
 struct AliasFloor {
@@ -19,9 +19,10 @@ struct AliasFloor {
   double spur_hz = 0;
 };
 
-// Over the whole band from 0 to half the rate; harmonics (and DC) excluded.
+// Over the band from 0 to `band_hz` (0: half the rate); harmonics (and DC)
+// excluded.
 AliasFloor MeasureAliasFloor(const float* samples, size_t n, double sample_rate,
-                             double fundamental_hz);
+                             double fundamental_hz, double band_hz = 0);
 
 // The level of a stretch in dB of full scale (RMS of a full-scale sine is
 // 0 dB), the mean removed.

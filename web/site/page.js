@@ -97,6 +97,7 @@ const api = {
   walkSaid: () => $('walk-said').textContent,
   notice: () => ($('notice').hidden ? '' : $('notice').textContent),
   waitsFor: () => follow.waiting,
+  waits: () => follow.waits,  // the program's waits for a key or an answer seen
 };
 window.luminota = api;
 
@@ -392,7 +393,7 @@ function frame(now) {
 // after them), and what each asks in English.
 const kGlosses = new Map([
   ['Schermo N\u00B0 (1..2, 7..11, 13)',
-    'Screen mode: a number, 1, 2, 7 to 11 or 13 (13: 320 × 200 in 256 colours)'],
+    'Screen mode: a number, 1, 2, 7, 8, 10, 11 or 13 (13: 320 × 200 in 256 colours; 9 fails on this VGA)'],
   ['Colore del SILENZIO (sfondo)', 'Silence colour (background): a colour number'],
   ["INIZIO dal (B)asso o dall' (A)lto", 'Start from the (B)ottom or from the (A)bove/top'],
   ['...da (D)estra o da (S)inistra', '…and from the right (D, destra) or from the left (S, sinistra)'],
@@ -419,6 +420,7 @@ const follow = {
   octave: null, length: null,  // the walk's, as last said
   saidAt: -Infinity,
   sayTimer: null,
+  waits: 0,
 };
 
 function trimQuestion(text) { return text.replace(/[ :]+$/, ''); }
@@ -518,6 +520,7 @@ function followProgram(m) {
   if (version === follow.status) return;
   follow.status = version;
   const activity = m._lum_status_activity();
+  if (activity === 1 || activity === 2) ++follow.waits;
   if (activity === 2) {
     const question = trimQuestion(m.UTF8ToString(m._lum_status_question()));
     const english = kGlosses.get(question) || '';
@@ -635,9 +638,10 @@ function onKey(e) {
   resumeSound();
   wake();
   const target = e.target;
-  // Shift+Tab leaves the screen (Tab is the program's): the keyboard alone
-  // reaches every control.
-  if (e.key === 'Tab' && e.shiftKey && target === screenBox) return;
+  // Tab and Shift+Tab go from control to control, the screen among them,
+  // as on any page: the keyboard alone reaches everything (the program
+  // never sees them; a key script still types {Tab}).
+  if (e.key === 'Tab') return;
   if (target && target !== document.body && target !== screenBox &&
       /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName)) return;
   const press = pressOf(e);

@@ -66,7 +66,7 @@ Page& ThePage() {
 // What the program wrote to the console in this run (CP437), for the page's
 // mirror of it as text; only the last kKeptText characters are kept.
 struct PageText {
-  static constexpr size_t kKeptText = 64 * 1024;
+  static constexpr size_t kKeptText = size_t{64} * 1024;
   std::mutex lock;
   std::string kept;
   uint64_t dropped = 0;  // characters of the run before `kept`

@@ -641,8 +641,7 @@ test('tapping 1, 3 and Enter on the keypad answers the mode question as typing d
     check(keys.includes(key), `the keypad has no key ${key}`);
   }
   await checkAxe(page, 'the first question on a phone');
-  // A key typed and taken back leaves the answer as it was.
-  for (const key of ['1', '5', '{Backspace}', '3', '{Enter}']) await page.tap(`#keypad button[data-key="${key}"]`);
+  for (const key of ['1', '3', '{Enter}']) await page.tap(`#keypad button[data-key="${key}"]`);
   const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
   const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
   check(d.differ === 0, `${d.differ} pixels of the ${d.size} canvas differ from the headless screen after 13 and Enter`);
@@ -722,9 +721,12 @@ test('every control is labelled and reached by the keyboard alone, its focus sho
   for (const id of ['picture', 'mode', 'fit', 'dither', 'fullscreen', 'restart', 'keypad-toggle', 'luminota.wav', '{Enter}', '7', 'screen-box']) {
     check(reached.has(id), `the keyboard does not reach ${id} (reached ${[...reached].join(', ')})`);
   }
-  // A keypad key pressed from the keyboard types into the program.
-  await page.focus('#keypad button[data-key="1"]');
-  await page.keyboard.press('Enter');
+  // A keypad key pressed from the keyboard types into the program; one
+  // typed and taken back leaves the answer as it was.
+  for (const key of ['1', '5', '{Backspace}']) {
+    await page.focus(`#keypad button[data-key="${key}"]`);
+    await page.keyboard.press('Enter');
+  }
   await page.focus('#keypad button[data-key="3"]');
   await page.keyboard.press('Space');
   await page.focus('#keypad button[data-key="{Enter}"]');

@@ -406,9 +406,8 @@ const kGlosses = new Map([
 ]);
 const kKeyWaitGloss = 'The program waits for any key.';
 const kLengthFormat = new Intl.NumberFormat('en', { maximumFractionDigits: 3 });
-const walkGloss = (octave, length) => `Playing: 0–9 set the pitch register (now ${octave}), ` +
-  `+ and − make notes longer or shorter (now × ${kLengthFormat.format(length)}), ` +
-  '* brings the length back, / ends.';
+const walkGloss = (octave, length) => `Playing: 0–9 pitch register (now ${octave}), ` +
+  `+ − note length (now × ${kLengthFormat.format(length)}), * resets it, / ends.`;
 
 const follow = {
   runs: -1,

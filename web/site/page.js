@@ -39,7 +39,7 @@ function hashValue(name) {
   } catch {
     const bad = m[1].search(/%(?![0-9a-fA-F]{2})/);
     const at = bad >= 0 ? ` at character ${bad + 1}` : '';
-    return { error: `the key script: a malformed % escape${at} of the address (each % takes two hex digits, UTF-8)` };
+    return { error: `the key script: a malformed % escape${at} of #${name}= (each % takes two hex digits, of UTF-8)` };
   }
 }
 
@@ -434,7 +434,7 @@ function sayLine(text, english = '') {
   if (english) {
     const gloss = document.createElement('span');
     gloss.lang = 'en';
-    gloss.textContent = ' (' + english + ')';
+    gloss.textContent = text ? ' (' + english + ')' : english;
     line.append(gloss);
   }
   log.append(line);
@@ -503,6 +503,7 @@ function sayWalk(octave, length) {
 function followProgram(m) {
   const runs = m._lum_runs();
   if (runs !== follow.runs) {
+    if (follow.runs > 0) sayLine('', 'the program starts again');
     follow.runs = runs;
     follow.textAt = 0;
     follow.partial = '';

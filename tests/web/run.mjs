@@ -532,6 +532,12 @@ async function nextWait(page, waits) {
     gloss: luminota.gloss(), said: luminota.said() }));
 }
 
+// Once the page has seen the program wait for an answer: its waits so far.
+async function waitingForAnswer(page) {
+  await page.waitForFunction(() => luminota.waitsFor() === 'question', null, { timeout: 20000, polling: 50 });
+  return page.evaluate(() => luminota.waits());
+}
+
 // The canvas against a headless PNG, looked at again while the page's
 // frames catch up with its keys.
 async function canvasBecomes(page, png) {
@@ -586,10 +592,7 @@ test('the live region holds each question as asked, the gloss changes with it, a
     new MutationObserver(() => walkSaid.push([performance.now(), luminota.walkSaid()]))
       .observe(document.getElementById('walk-said'), { childList: true, characterData: true, subtree: true });
   });
-  for (const key of ['6', '7', '+', '8', '9']) {
-    await page.keyboard.press(key);
-    await page.waitForTimeout(50);
-  }
+  for (const key of ['6', '7', '+', '8', '9']) await page.keyboard.press(key);
   await page.waitForFunction(() => walkSaid.some(([, t]) => t.includes('octave 9')) &&
     walkSaid.some(([, t]) => t.includes('length × 1.125')), null, { timeout: 20000, polling: 100 }).catch(async (e) => {
     throw new Error(`the walk's changes said: ${JSON.stringify(await page.evaluate(() => [walkSaid, luminota.gloss()]))}`);
@@ -641,7 +644,10 @@ test('tapping 1, 3 and Enter on the keypad answers the mode question as typing d
     check(keys.includes(key), `the keypad has no key ${key}`);
   }
   await checkAxe(page, 'the first question on a phone');
+  const waits = await waitingForAnswer(page);
   for (const key of ['1', '3', '{Enter}']) await page.tap(`#keypad button[data-key="${key}"]`);
+  // Answered: the program waits for a key, the screen as it then stands.
+  await nextWait(page, waits);
   const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
   const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
   check(d.differ === 0, `${d.differ} pixels of the ${d.size} canvas differ from the headless screen after 13 and Enter`);
@@ -729,8 +735,10 @@ test('every control is labelled and reached by the keyboard alone, its focus sho
   }
   await page.focus('#keypad button[data-key="3"]');
   await page.keyboard.press('Space');
+  const waits = await waitingForAnswer(page);
   await page.focus('#keypad button[data-key="{Enter}"]');
   await page.keyboard.press('Enter');
+  await nextWait(page, waits);
   const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
   const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
   check(d.differ === 0, `${d.differ} pixels differ from the headless screen after 1, 3 and Enter from the keyboard`);
@@ -753,8 +761,10 @@ test('a bad key script in the address is said over the screen; Start again runs 
     await page.click('#restart');
     await page.waitForFunction(() => luminota.runs() === 1 && luminota.firstPromptMs !== null, null, { timeout: 10000 });
     check(await page.evaluate(() => luminota.notice()) === '', `#${hash}: the notice stays once a run has begun`);
+    const waits = await waitingForAnswer(page);
     await page.keyboard.type('13');
     await page.keyboard.press('Enter');
+    await nextWait(page, waits);
     const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
     const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
     check(d.differ === 0, `#${hash}: ${d.differ} pixels differ from the headless screen after Start again and 13, Enter`);

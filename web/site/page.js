@@ -244,16 +244,17 @@ new ResizeObserver(() => { room = null; }).observe(screenBox);
 window.addEventListener('resize', () => { room = null; });
 
 // The canvas's scale (640 x 480 times it) and its width on the page (CSS
-// px): a whole number of device pixels to the machine's pixel where that
-// leaves little of the room unused, else the largest 4:3 that fits (a
-// phone), drawn at the scale just above it.
+// px): as in the window, a whole number of device pixels to the machine's
+// pixel, the largest that fits; but the largest 4:3 that fits where not even
+// one does, and on a screen of dense pixels (a phone) where the whole scale
+// would leave a tenth of the room unused: drawn at the scale just above it.
 function layoutForRoom() {
   if (room !== null) return room;
   const ratio = window.devicePixelRatio || 1;
   const box = screenBox.getBoundingClientRect();
   const fit = Math.max(1, Math.min(box.width, box.height * 4 / 3));
   const crisp = Math.min(8, Math.floor(fit * ratio / 640));
-  if (crisp >= 1 && crisp * 640 >= 0.75 * fit * ratio) {
+  if (crisp >= 1 && (ratio < 2 || crisp * 640 >= 0.9 * fit * ratio)) {
     room = { scale: crisp, cssWidth: crisp * 640 / ratio };
   } else {
     room = { scale: Math.min(8, Math.max(1, Math.ceil(fit * ratio / 640))), cssWidth: fit };

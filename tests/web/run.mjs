@@ -571,6 +571,15 @@ test('the live region holds each question as asked, the gloss changes with it, a
     if (i === 0) {
       check(seen.gloss.startsWith('Screen mode'), `the mode question's gloss is "${seen.gloss}"`);
       await checkAxe(page, 'the first question');
+      // 12 is asked again: the question is said again as it is asked.
+      await page.keyboard.type('12');
+      await page.keyboard.press('Enter');
+      const again = await nextWait(page, waits);
+      waits = again.waits;
+      const asked = again.said.filter((l) => l.startsWith(question));
+      check(again.kind === 'question' && asked.length === 2 && asked[0].includes(' 12') &&
+        again.said[again.said.length - 1].startsWith(question),
+      `after 12 the live region does not have the question again: ${again.said.slice(-3).join(' | ')}`);
     }
     if (kind === 'question') await page.keyboard.type(answer);
     await page.keyboard.press('Enter');
@@ -630,6 +639,19 @@ test('the live region holds each question as asked, the gloss changes with it, a
   check(end.status && end.wav, `at 1280 x 800 the end line or the downloads are not in view at the end: ${JSON.stringify(end.rects)}`);
   check(end.gloss === '', 'a gloss stays after the end');
   await checkAxe(page, 'the end');
+  await page.close();
+});
+
+test('an error report is read out in the live region', async (browser, base) => {
+  // Mode 9 is refused by the capture on the page's VGA.
+  const page = await openPage(browser, base, 'keys=' + encodeURIComponent('9\n\n'));
+  await page.waitForFunction(() => luminota.said().some((l) => l.startsWith('Premere un tasto per tornare al sistema')),
+    null, { timeout: 20000 }).catch(() => {});
+  const said = await page.evaluate(() => luminota.said());
+  const report = said.findIndex((l) => l.startsWith('Chiamata di funzione non lecita nel riga 0 del modulo LUMINOTA'));
+  check(report >= 0 && said[report + 1]?.startsWith('Premere un tasto per tornare al sistema'),
+    `the error report is not in the live region: ${said.slice(-4).join(' | ')}`);
+  check(await page.evaluate(() => luminota.gloss()) === 'The program waits for any key.', 'no gloss at the report\'s key');
   await page.close();
 });
 

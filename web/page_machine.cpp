@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/key_script.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/picture_scaler.h"
@@ -62,6 +63,40 @@ Page& ThePage() {
   return page;
 }
 
+// What the program wrote to the console in this run (CP437), for the page's
+// mirror of it as text; only the last kKeptText characters are kept.
+struct PageText {
+  static constexpr size_t kKeptText = size_t{64} * 1024;
+  std::mutex lock;
+  std::string kept;
+  uint64_t dropped = 0;  // characters of the run before `kept`
+  std::string utf8;      // the last lum_text_since()
+  uint64_t until = 0;    // where it ended
+};
+
+PageText& TheText() {
+  static PageText text;
+  return text;
+}
+
+// The page's host: the web host, with what the console writes kept for the
+// page as it is written.
+class PageHost final : public WebHost {
+ public:
+  using WebHost::WebHost;
+  void ConsoleWrote(uint8_t cp437) override {
+    WebHost::ConsoleWrote(cp437);
+    PageText& text = TheText();
+    std::lock_guard guard(text.lock);
+    if (text.kept.size() >= PageText::kKeptText) {
+      const size_t drop = PageText::kKeptText / 2;
+      text.kept.erase(0, drop);
+      text.dropped += drop;
+    }
+    text.kept.push_back(static_cast<char>(cp437));
+  }
+};
+
 AudioRing& TheRing() {
   static AudioRing ring(kSampleRate);
   return ring;
@@ -74,7 +109,14 @@ void RunOnce(const RunRequest& request) {
   AudioRing* ring = request.with_sound ? &TheRing() : nullptr;
   // The sound outlives the host, whose pump reads it.
   auto speaker = std::make_unique<DeviceSpeaker>(kSampleRate, kVolume);
-  WebHost host(options, ring);
+  {
+    PageText& text = TheText();
+    std::lock_guard guard(text.lock);
+    text.kept.clear();
+    text.dropped = 0;
+    text.until = 0;
+  }
+  PageHost host(options, ring);
   ToneOutputOptions files;
   files.wav_file = "/out/luminota.wav";
   files.sample_rate = kSampleRate;
@@ -225,6 +267,19 @@ Canvas& TheCanvas() {
   return canvas;
 }
 
+// The status as the page last read it.
+struct StatusSeen {
+  MachineStatus status;
+  std::string question_utf8;
+  uint64_t version = 0;
+  uint64_t runs = 0;
+};
+
+StatusSeen& TheStatus() {
+  static StatusSeen seen;
+  return seen;
+}
+
 std::string& LastError() {
   static std::string error;
   return error;
@@ -318,6 +373,71 @@ EMSCRIPTEN_KEEPALIVE void lum_sound_suspended() {
 // 1 when the machine made a sound while suspended: the page resumes it.
 EMSCRIPTEN_KEEPALIVE int lum_sound_wanted() {
   return TheRing().WantsSound() ? 1 : 0;
+}
+
+// What the program waits for, as the window's title learns it: 0 nothing to
+// tell, 1 any key, 2 the answer to lum_status_question(), 3 the walk, with
+// lum_status_octave() and lum_status_length(). Read together by
+// lum_status_read(), which returns the board's version (it changes with
+// the status, and with every run).
+EMSCRIPTEN_KEEPALIVE double lum_status_read() {
+  Page& page = ThePage();
+  StatusSeen& seen = TheStatus();
+  std::lock_guard guard(page.lock);
+  const MachineStatus now = page.host ? page.host->status().Read() : MachineStatus{};
+  const uint64_t version = page.host ? page.host->status().version() : 0;
+  if (now != seen.status || version != seen.version || page.runs != seen.runs) {
+    seen.status = now;
+    seen.version = version;
+    seen.runs = page.runs;
+    seen.question_utf8 = Cp437ToUtf8(now.question);
+  }
+  // Unique across runs: the runs above, the board's versions below.
+  return static_cast<double>(seen.runs) * 1e9 + static_cast<double>(seen.version % 1000000000);
+}
+EMSCRIPTEN_KEEPALIVE int lum_status_activity() {
+  return static_cast<int>(TheStatus().status.activity);
+}
+EMSCRIPTEN_KEEPALIVE const char* lum_status_question() {
+  return TheStatus().question_utf8.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int lum_status_octave() {
+  return TheStatus().status.octave;
+}
+EMSCRIPTEN_KEEPALIVE double lum_status_length() {
+  return TheStatus().status.note_length;
+}
+
+// Characters the console has written in this run.
+EMSCRIPTEN_KEEPALIVE double lum_text_end() {
+  PageText& text = TheText();
+  std::lock_guard guard(text.lock);
+  return static_cast<double>(text.dropped + text.kept.size());
+}
+
+// What the console wrote from character `from` of the run on (or from the
+// first still kept), as UTF-8 with line ends as \n; lum_text_until() then
+// tells the character it ends before.
+EMSCRIPTEN_KEEPALIVE const char* lum_text_since(double from) {
+  PageText& text = TheText();
+  std::lock_guard guard(text.lock);
+  const auto first = from > 0 ? static_cast<uint64_t>(from) : 0;
+  text.utf8.clear();
+  for (uint64_t at = std::max(first, text.dropped) - text.dropped; at < text.kept.size(); ++at) {
+    const auto c = static_cast<uint8_t>(text.kept[at]);
+    if (c == '\n') {
+      text.utf8.push_back('\n');
+    } else {
+      AppendUtf8(text.utf8, Cp437ToUnicode(c));
+    }
+  }
+  text.until = text.dropped + text.kept.size();
+  return text.utf8.c_str();
+}
+EMSCRIPTEN_KEEPALIVE double lum_text_until() {
+  PageText& text = TheText();
+  std::lock_guard guard(text.lock);
+  return static_cast<double>(text.until);
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t lum_beeps() {
@@ -455,6 +575,24 @@ EMSCRIPTEN_KEEPALIVE int lum_key(const char* name, int grey, int printable, int 
   // The machine's time is wanted now, not at the suspended pump's next look.
   if (!keys.empty()) TheRing().Nudge();
   return keys.empty() ? 0 : 1;
+}
+
+// A key of the page's keypad, named as a key script names it ("1", "+",
+// "{Enter}"): typed as the script would type it, as a key of the keyboard
+// is. 0 nothing for the machine (a bad name, or no run), 1 given to it.
+EMSCRIPTEN_KEEPALIVE int lum_tap(const char* key) {
+  KeyScript script;
+  try {
+    script = ParseKeyScript(key ? key : "", /*line_end_is_enter=*/true);
+  } catch (const KeyScriptError&) {
+    return 0;
+  }
+  Page& page = ThePage();
+  std::lock_guard guard(page.lock);
+  if (!page.host || script.empty()) return 0;
+  for (const ScriptedKey& scripted : script) page.host->KeyTyped(scripted.key);
+  TheRing().Nudge();
+  return 1;
 }
 
 // A picture decoded by the browser (RGBA, row by row) fitted and dithered

@@ -19,12 +19,16 @@ export function findChromium() {
 
 // A browser context of its own profile; close() ends it and removes the
 // profile. `profile` is the folder, for whoever counts its processes.
-export async function openBrowser() {
+// `phone`: a touch screen 390 CSS px wide at a pixel ratio of 3.
+export async function openBrowser({ phone = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'luminota-chromium-'));
+  const screen = phone
+    ? { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }
+    : { viewport: { width: 1100, height: 760 } };
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    viewport: { width: 1100, height: 760 },
+    ...screen,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required'],

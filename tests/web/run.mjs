@@ -3,6 +3,9 @@
 //   node tests/web/run.mjs --site build/web/site --luminota build/release/src/luminota \
 //        --image build/release/tools/luminota-image [--only NAME]
 import { execFileSync, spawnSync } from 'node:child_process';
+import { get } from 'node:http';
+import { createRequire } from 'node:module';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -482,10 +485,490 @@ test('once loaded the page works offline', async (browser, base) => {
   await page.close();
 });
 
+// --- the page in every hand ---
+// The questions as the program asks them (the live region has each as a
+// line, without the blank after its colon), in the order of the tour's
+// dialogue, the key waits between them, and the answers typed.
+const kDialogue = [
+  ['question', 'Schermo N° (1..2, 7..11, 13):', '13'],
+  ['key', null, 'Enter'],
+  ['key', null, 'Enter'],
+  ['question', 'Colore del SILENZIO (sfondo):', '0'],
+  ['question', "INIZIO dal (B)asso o dall' (A)lto:", 'B'],
+  ['question', '...da (D)estra o da (S)inistra:', 'S'],
+  ['question', 'Tasselli (A)mpi o (L)imitati:', 'L'],
+  ['question', 'Scansione per (R)ighe o (C)olonne:', 'R'],
+  ['question', 'Banda (L)arga o (R)istretta:', 'R'],
+  ['question', 'Ritmo (G)aussiano o (S)erpentino:', 'S'],
+  ['key', null, 'Enter'],
+  ['key', null, 'Enter'],
+];
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's serious and critical violations of the page as it is now.
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ content: axeSource });
+  return page.evaluate(async () => {
+    const result = await axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+async function checkAxe(page, when) {
+  const found = await axeViolations(page);
+  check(found.length === 0, `axe at ${when}: ${found.join('; ')}`);
+}
+
+// Waits for the program's next wait for a key or an answer after `waits`.
+async function nextWait(page, waits) {
+  await page.waitForFunction((n) => luminota.waits() > n && luminota.waitsFor() !== '', waits,
+    { timeout: 20000, polling: 50 }).catch(async (e) => {
+    const now = await page.evaluate(() => [luminota.waits(), luminota.waitsFor(), luminota.said().slice(-3)]);
+    throw new Error(`no wait after the ${waits}th (now ${JSON.stringify(now)}): ${e.message}`);
+  });
+  return page.evaluate(() => ({ waits: luminota.waits(), kind: luminota.waitsFor(),
+    gloss: luminota.gloss(), said: luminota.said() }));
+}
+
+// Once the page has seen the program wait for an answer: its waits so far.
+async function waitingForAnswer(page) {
+  await page.waitForFunction(() => luminota.waitsFor() === 'question', null, { timeout: 20000, polling: 50 });
+  return page.evaluate(() => luminota.waits());
+}
+
+// The canvas against a headless PNG, looked at again while the page's
+// frames catch up with its keys.
+async function canvasBecomes(page, png) {
+  let d;
+  for (let tries = 0; tries < 50; ++tries) {
+    d = await canvasDifferences(page, png);
+    if (d.differ === 0) break;
+    await page.waitForTimeout(100);
+  }
+  return d;
+}
+
+test('the live region holds each question as asked, the gloss changes with it, axe finds nothing serious', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.setViewportSize({ width: 1280, height: 800 });
+  let waits = 0;
+  const glosses = new Set();
+  for (const [i, [kind, question, answer]] of kDialogue.entries()) {
+    const seen = await nextWait(page, waits);
+    waits = seen.waits;
+    check(seen.kind === kind, `step ${i}: the page says the program waits for ${seen.kind}, not ${kind}`);
+    if (kind === 'question') {
+      const last = seen.said[seen.said.length - 1] || '';
+      check(last.startsWith(question), `step ${i}: the live region's last line is "${last}", not the question "${question}"`);
+      check(seen.gloss && !glosses.has(seen.gloss), `step ${i}: the gloss "${seen.gloss}" is empty or said before`);
+      check(last.includes(seen.gloss), `step ${i}: the question's line "${last}" lacks its English "${seen.gloss}"`);
+      glosses.add(seen.gloss);
+    } else {
+      check(seen.gloss === 'The program waits for any key.', `step ${i}: the gloss at a key wait is "${seen.gloss}"`);
+    }
+    if (i === 0) {
+      check(seen.gloss.startsWith('Screen mode'), `the mode question's gloss is "${seen.gloss}"`);
+      await checkAxe(page, 'the first question');
+      // 12 is asked again: the question is said again as it is asked.
+      await page.keyboard.type('12');
+      await page.keyboard.press('Enter');
+      const again = await nextWait(page, waits);
+      waits = again.waits;
+      const asked = again.said.filter((l) => l.startsWith(question));
+      check(again.kind === 'question' && asked.length === 2 && asked[0].includes(' 12') &&
+        again.said[again.said.length - 1].startsWith(question),
+      `after 12 the live region does not have the question again: ${again.said.slice(-3).join(' | ')}`);
+    }
+    if (kind === 'question') await page.keyboard.type(answer);
+    await page.keyboard.press('Enter');
+    if (kind === 'question') {
+      // The answer joins its question's line.
+      await page.waitForFunction(([q, a]) => luminota.said().some((l) => l.startsWith(q) && l.includes(' ' + a)),
+        [question, answer], { timeout: 5000 }).catch(() => {});
+      const said = await page.evaluate(() => luminota.said());
+      check(said.some((l) => l.startsWith(question) && l.includes(' ' + answer)), `the answer ${answer} is not on the line of "${question}"`);
+    }
+  }
+  check(glosses.size === 8, `${glosses.size} glosses for the eight questions`);
+  // The walk: its gloss, and the octave and note length said at most every
+  // 1.5 s, the last values in the end.
+  await page.waitForFunction(() => luminota.waitsFor() === 'walk', null, { timeout: 20000 });
+  check((await page.evaluate(() => luminota.gloss())).startsWith('Playing:'), 'no gloss of the walk');
+  await page.evaluate(() => {
+    window.walkSaid = [];
+    new MutationObserver(() => walkSaid.push([performance.now(), luminota.walkSaid()]))
+      .observe(document.getElementById('walk-said'), { childList: true, characterData: true, subtree: true });
+  });
+  for (const key of ['6', '7', '+', '8', '9']) await page.keyboard.press(key);
+  await page.waitForFunction(() => walkSaid.some(([, t]) => t.includes('octave 9')) &&
+    walkSaid.some(([, t]) => t.includes('length × 1.125')), null, { timeout: 20000, polling: 100 }).catch(async (e) => {
+    throw new Error(`the walk's changes said: ${JSON.stringify(await page.evaluate(() => [walkSaid, luminota.gloss()]))}`);
+  });
+  const said = await page.evaluate(() => walkSaid);
+  for (let i = 1; i < said.length; ++i) {
+    check(said[i][0] - said[i - 1][0] >= 1450, `the walk's changes were said ${(said[i][0] - said[i - 1][0]).toFixed(0)} ms apart: ${said.map(([, t]) => t).join(' | ')}`);
+  }
+  check(said.length <= 5, `${said.length} announcements for 5 changes`);
+  check((await page.evaluate(() => luminota.gloss())).includes('now 9'), 'the walk\'s gloss does not have the octave');
+  await checkAxe(page, 'the walk');
+  // The end: its lines in the live region, and in view with the downloads.
+  waits = await page.evaluate(() => luminota.waits());
+  await page.keyboard.press('/');
+  for (let i = 0; i < 3; ++i) {
+    waits = (await nextWait(page, waits)).waits;
+    await page.keyboard.press('Enter');
+  }
+  await waitFinished(page, 1, 20);
+  await page.waitForFunction(() => document.getElementById('run-status').textContent.startsWith('The program ended'),
+    null, { timeout: 5000 });
+  const end = await page.evaluate(() => {
+    const seen = (el) => {
+      const r = el.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + Math.min(r.width, 20) / 2, r.top + r.height / 2);
+      return r.top >= 0 && r.bottom <= innerHeight && (hit === el || el.contains(hit));
+    };
+    return { said: luminota.said(), status: seen(document.getElementById('run-status')),
+      wav: seen(document.querySelector('button[data-name="luminota.wav"]')), gloss: luminota.gloss(),
+      rects: [document.getElementById('run-status'), document.querySelector('button[data-name="luminota.wav"]')]
+        .map((el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, innerHeight]; }) };
+  });
+  check(end.said.some((l) => l.includes('STOP')) && end.said.some((l) => l.startsWith('Premere un tasto per tornare al sistema')),
+    `the closing is not in the live region: ${end.said.slice(-4).join(' | ')}`);
+  check(end.status && end.wav, `at 1280 x 800 the end line or the downloads are not in view at the end: ${JSON.stringify(end.rects)}`);
+  check(end.gloss === '', 'a gloss stays after the end');
+  await checkAxe(page, 'the end');
+  await page.close();
+});
+
+test('an error report is read out in the live region', async (browser, base) => {
+  // Mode 9 is refused by the capture on the page's VGA.
+  const page = await openPage(browser, base, 'keys=' + encodeURIComponent('9\n\n'));
+  await page.waitForFunction(() => luminota.said().some((l) => l.startsWith('Premere un tasto per tornare al sistema')),
+    null, { timeout: 20000 }).catch(() => {});
+  const said = await page.evaluate(() => luminota.said());
+  const report = said.findIndex((l) => l.startsWith('Chiamata di funzione non lecita nel riga 0 del modulo LUMINOTA'));
+  check(report >= 0 && said[report + 1]?.startsWith('Premere un tasto per tornare al sistema'),
+    `the error report is not in the live region: ${said.slice(-4).join(' | ')}`);
+  check(await page.evaluate(() => luminota.gloss()) === 'The program waits for any key.', 'no gloss at the report\'s key');
+  await page.close();
+});
+
+test('tapping 1, 3 and Enter on the keypad answers the mode question as typing does', async (browser, base) => {
+  const phone = await browser.phone();
+  const page = await openPage(phone, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  check(await page.evaluate(() => !document.getElementById('keypad').hidden), 'no keypad on a touch screen');
+  const keys = await page.evaluate(() => [...document.querySelectorAll('#keypad button')].map((b) => b.dataset.key));
+  for (const key of ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '*', '/', '.', '{Enter}',
+    '{Backspace}', 'A', 'B', 'C', 'D', 'G', 'L', 'R', 'S']) {
+    check(keys.includes(key), `the keypad has no key ${key}`);
+  }
+  await checkAxe(page, 'the first question on a phone');
+  const waits = await waitingForAnswer(page);
+  for (const key of ['1', '3', '{Enter}']) await page.tap(`#keypad button[data-key="${key}"]`);
+  // Answered: the program waits for a key, the screen as it then stands.
+  await nextWait(page, waits);
+  const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
+  const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
+  check(d.differ === 0, `${d.differ} pixels of the ${d.size} canvas differ from the headless screen after 13 and Enter`);
+  const said = await page.evaluate(() => luminota.said());
+  check(said.some((l) => l.startsWith('Schermo N° (1..2, 7..11, 13): 13')), `the live region has no answer 13: ${said.join(' | ')}`);
+  await page.close();
+});
+
+test('no sideways scroll at 320 to 430 px and pixel ratios 1 to 3, the screen as wide as it fits', async (browser, base) => {
+  const phone = await browser.phone();
+  const page = await openPage(phone, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  const cdp = await page.context().newCDPSession(page);
+  for (const [width, ratio] of [[320, 1], [320, 3], [390, 1], [390, 2], [390, 3], [430, 1], [430, 3]]) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width, height: 844, deviceScaleFactor: ratio, mobile: true });
+    await page.waitForFunction(([w, r]) => innerWidth === w && devicePixelRatio === r, [width, ratio], { timeout: 5000 });
+    // The screen refitted: its canvas as wide as its box, 4:3.
+    await page.waitForFunction(() => {
+      const box = document.getElementById('screen-box').getBoundingClientRect();
+      const c = document.getElementById('screen').getBoundingClientRect();
+      return Math.abs(c.width - box.width) < 1.5;
+    }, null, { timeout: 5000, polling: 50 }).catch(() => {});
+    const seen = await page.evaluate(() => {
+      const rect = (el) => el.getBoundingClientRect();
+      const box = rect(document.getElementById('screen-box'));
+      const c = rect(document.getElementById('screen'));
+      const header = rect(document.querySelector('header'));
+      const pad = rect(document.getElementById('keypad'));
+      const wide = [...document.querySelectorAll('body *')]
+        .filter((el) => !el.closest('.unseen') && rect(el).right > innerWidth + 0.5)
+        .map((el) => el.id || el.tagName);
+      return { scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
+        box: [box.left, box.top, box.width, box.height], canvas: [c.left, c.top, c.width, c.height],
+        headerBottom: header.bottom, keypadTop: pad.top, wide };
+    });
+    const what = `at ${width} px and ratio ${ratio}`;
+    check(seen.scroll <= seen.client, `${what} the page scrolls sideways (${seen.scroll} > ${seen.client})`);
+    check(seen.wide.length === 0, `${what} these reach past the right edge: ${seen.wide.slice(0, 5).join(', ')}`);
+    const [x, y, w, h] = seen.canvas;
+    check(y >= seen.headerBottom && y >= seen.box[1] - 0.5 && x >= seen.box[0] - 0.5 &&
+      x + w <= seen.box[0] + seen.box[2] + 0.5 && y + h <= seen.box[1] + seen.box[3] + 0.5,
+      `${what} the canvas ${seen.canvas} is not within its box ${seen.box} under the header`);
+    check(w >= seen.box[2] - 1.5 && Math.abs(w * 3 / 4 - h) < 1, `${what} the canvas is ${w} x ${h} in a box ${seen.box[2]} wide`);
+    check(seen.keypadTop >= y + h, `${what} the keypad is not under the screen`);
+  }
+  await cdp.detach();
+  await page.close();
+});
+
+test('every control is labelled and reached by the keyboard alone, its focus shown', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  // The keypad, shown on any screen by its button.
+  await page.click('#keypad-toggle');
+  check(await page.evaluate(() => !document.getElementById('keypad').hidden), 'the keypad button shows no keypad');
+  await page.evaluate(() => document.activeElement.blur());
+  const reached = new Set();
+  for (let i = 0; i < 60; ++i) {
+    await page.keyboard.press('Tab');
+    const at = await page.evaluate(() => {
+      const el = document.activeElement;
+      const style = getComputedStyle(el);
+      return { id: el.id || el.dataset.key || el.dataset.name || el.tagName,
+        outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+    });
+    if (at.id === 'BODY') continue;  // past the last control: the next Tab begins again
+    check(at.outline, `${at.id} shows no focus`);
+    reached.add(at.id);
+  }
+  // Tab leaves the screen, to the control after it, and Shift+Tab comes back.
+  await page.focus('#screen-box');
+  await page.keyboard.press('Tab');
+  const after = await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.key);
+  check(after !== 'screen-box', 'Tab does not leave the screen');
+  await page.keyboard.press('Shift+Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'screen-box', 'Shift+Tab does not come back to the screen');
+  for (const id of ['picture', 'mode', 'fit', 'dither', 'fullscreen', 'restart', 'keypad-toggle', 'luminota.wav', '{Enter}', '7', 'screen-box']) {
+    check(reached.has(id), `the keyboard does not reach ${id} (reached ${[...reached].join(', ')})`);
+  }
+  // A keypad key pressed from the keyboard types into the program; one
+  // typed and taken back leaves the answer as it was.
+  for (const key of ['1', '5', '{Backspace}']) {
+    await page.focus(`#keypad button[data-key="${key}"]`);
+    await page.keyboard.press('Enter');
+  }
+  await page.focus('#keypad button[data-key="3"]');
+  await page.keyboard.press('Space');
+  const waits = await waitingForAnswer(page);
+  await page.focus('#keypad button[data-key="{Enter}"]');
+  await page.keyboard.press('Enter');
+  await nextWait(page, waits);
+  const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
+  const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
+  check(d.differ === 0, `${d.differ} pixels differ from the headless screen after 1, 3 and Enter from the keyboard`);
+  await checkAxe(page, 'the keypad shown');
+  await page.close();
+});
+
+test('a bad key script in the address is said over the screen; Start again runs without it', async (browser, base) => {
+  for (const [hash, what] of [['keys=' + encodeURIComponent('13{Enter}{NoSuchKey}'), 'NoSuchKey'],
+    ['keys=13%0A%ZZ', 'malformed % escape at character 6'], ['keys=%E9', 'malformed % escape']]) {
+    const page = await openPage(browser, base, hash, false);
+    const seen = await page.evaluate(() => {
+      const r = document.getElementById('notice').getBoundingClientRect();
+      return { notice: luminota.notice(), inView: r.height > 0 && r.top >= 0 && r.bottom <= innerHeight,
+        error: luminota.error, runs: luminota.runs() };
+    });
+    check(seen.notice.includes(what) && seen.notice.startsWith('the key script'), `#${hash}: the notice is "${seen.notice}"`);
+    check(seen.inView, `#${hash}: the notice is not in view`);
+    check(seen.runs === 0, `#${hash}: the program ran all the same`);
+    await page.click('#restart');
+    await page.waitForFunction(() => luminota.runs() === 1 && luminota.firstPromptMs !== null, null, { timeout: 10000 });
+    check(await page.evaluate(() => luminota.notice()) === '', `#${hash}: the notice stays once a run has begun`);
+    const waits = await waitingForAnswer(page);
+    await page.keyboard.type('13');
+    await page.keyboard.press('Enter');
+    await nextWait(page, waits);
+    const ref = headless('13{Enter}', join(site, 'luminota.bsv'));
+    const d = await canvasBecomes(page, ref.shots.find((s) => s.name.endsWith('-end.png')).png);
+    check(d.differ === 0, `#${hash}: ${d.differ} pixels differ from the headless screen after Start again and 13, Enter`);
+    await page.close();
+  }
+});
+
+// Headers of pictures too large, and nothing after them: the page must tell
+// their size without a browser's decoding, which fails on them.
+function pngHeader(width, height) {
+  const ihdr = Buffer.alloc(25);
+  ihdr.writeUInt32BE(13, 0);
+  ihdr.write('IHDR', 4);
+  ihdr.writeUInt32BE(width, 8);
+  ihdr.writeUInt32BE(height, 12);
+  ihdr.set([8, 2, 0, 0, 0], 16);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), ihdr]);
+}
+function gifHeader(width, height) {
+  const b = Buffer.alloc(13);
+  b.write('GIF89a', 0);
+  b.writeUInt16LE(width, 6);
+  b.writeUInt16LE(height, 8);
+  return b;
+}
+function jpegHeader(width, height) {
+  const app0 = Buffer.from([0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 1, 1, 0, 0, 1, 0, 1, 0, 0]);
+  const sof = Buffer.from([0xff, 0xc2, 0x00, 0x11, 8, 0, 0, 0, 0, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0]);
+  sof.writeUInt16BE(height, 5);
+  sof.writeUInt16BE(width, 7);
+  return Buffer.concat([Buffer.from([0xff, 0xd8]), app0, Buffer.from([0xff, 0xfe, 0x00, 0x05, 0x61, 0x62, 0x63]), sof]);
+}
+function webpHeader(chunk, width, height) {
+  const b = Buffer.alloc(40);
+  b.write('RIFF', 0);
+  b.writeUInt32LE(32, 4);
+  b.write('WEBP', 8);
+  b.write(chunk, 12);
+  b.writeUInt32LE(20, 16);
+  if (chunk === 'VP8 ') {
+    b.set([0x9d, 0x01, 0x2a], 23);
+    b.writeUInt16LE(width, 26);
+    b.writeUInt16LE(height, 28);
+  } else if (chunk === 'VP8L') {
+    b[20] = 0x2f;
+    b.writeUInt32LE(((width - 1) | ((height - 1) << 14)) >>> 0, 21);
+  } else {
+    b.writeUIntLE(width - 1, 24, 3);
+    b.writeUIntLE(height - 1, 27, 3);
+  }
+  return b;
+}
+function bmpHeader(width, height) {
+  const b = Buffer.alloc(54);
+  b.write('BM', 0);
+  b.writeUInt32LE(14 + 40 + width * 3, 2);
+  b.writeUInt32LE(40, 14);
+  b.writeInt32LE(width, 18);
+  b.writeInt32LE(height, 22);
+  b.writeUInt16LE(1, 26);
+  b.writeUInt16LE(24, 28);
+  return b;
+}
+
+test('a picture too large is refused from its header, the message saying the limit', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  const limit = 'at most 12 million pixels and 32768 a side';
+  for (const [name, bytes, want] of [
+    ['huge.png', pngHeader(16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['wide.png', pngHeader(40000, 10), `too large (40000 × 10): ${limit}`],
+    ['huge.gif', gifHeader(16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['huge.jpg', jpegHeader(16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['huge-lossy.webp', webpHeader('VP8 ', 16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['huge-lossless.webp', webpHeader('VP8L', 16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['huge-extended.webp', webpHeader('VP8X', 16000, 16000), `too large (16000 × 16000): ${limit}`],
+    ['huge.bmp', bmpHeader(16000, -16000), `too large (16000 × 16000): ${limit}`],
+    ['5000x3000.png', pngHeader(5000, 3000), `too large (5000 × 3000): ${limit}`],
+    ['empty.png', pngHeader(0, 10), 'a picture of no pixels'],
+    ['text.png', Buffer.from('not a picture at all'), 'not a PNG, JPEG, GIF, WebP or BMP picture'],
+  ]) {
+    const runs = await page.evaluate(() => luminota.runs());
+    await page.setInputFiles('#picture', { name, mimeType: 'application/octet-stream', buffer: bytes });
+    const status = await page.waitForFunction((n) => {
+      const text = document.getElementById('picture-status').textContent;
+      return text.startsWith(n + ':') ? text : false;
+    }, name, { timeout: 10000 }).then((h) => h.jsonValue());
+    check(status === `${name}: ${want}.`, `${name}: "${status}"`);
+    check(await page.evaluate(() => luminota.runs()) === runs, `${name}: the program started again`);
+    await page.setInputFiles('#picture', []);
+  }
+  await page.close();
+});
+
+test('the user\'s picture has its mode typed as the first answer, then the keys are the user\'s', async (browser, base) => {
+  const page = await openPage(browser, base, '');
+  const modes = await page.evaluate(() => [...document.querySelectorAll('#mode option')].map((o) => o.value));
+  check(modes.join() === '1,2,7,8,10,11,13', `the modes offered are ${modes}`);
+  await page.waitForFunction(() => luminota.firstPromptMs !== null, null, { timeout: 10000 });
+  const png = Buffer.from(await page.evaluate(async () => {
+    const c = new OffscreenCanvas(320, 200);
+    const g = c.getContext('2d');
+    for (let i = 0; i < 16; ++i) { g.fillStyle = `hsl(${i * 22}, 90%, ${20 + i * 4}%)`; g.fillRect(i * 20, 0, 20, 200); }
+    return Array.from(new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer()));
+  }));
+  await page.selectOption('#mode', '7');
+  const runs = await page.evaluate(() => luminota.runs());
+  await page.setInputFiles('#picture', { name: 'bands.png', mimeType: 'image/png', buffer: png });
+  await page.waitForFunction((n) => luminota.runs() > n && luminota.waitsFor() === 'key', runs, { timeout: 20000 });
+  const said = await page.evaluate(() => luminota.said());
+  check(said.some((l) => l.startsWith('Schermo N° (1..2, 7..11, 13): 7')), `the mode was not typed as the answer: ${said.slice(-6).join(' | ')}`);
+  const dir = mkdtempSync(join(tmpdir(), 'luminota-web-mode-'));
+  try {
+    writeFileSync(join(dir, 'bands.png'), png);
+    execFileSync(imageTool, ['to-bsv', join(dir, 'bands.png'), join(dir, 'native.bsv'), '--mode', '7'], { stdio: 'ignore' });
+    const typed = headless('7{Enter}', join(dir, 'native.bsv'));
+    let d = await canvasBecomes(page, typed.shots.find((s) => s.name.endsWith('-end.png')).png);
+    check(d.differ === 0, `${d.differ} pixels differ from the headless screen after the mode typed`);
+    // The keys are the user's: the next key shows the picture in mode 7.
+    const waits = await page.evaluate(() => luminota.waits());
+    await page.keyboard.press('Enter');
+    await nextWait(page, waits);
+    const shown = headless('7{Enter}{Enter}', join(dir, 'native.bsv'));
+    d = await canvasBecomes(page, shown.shots.find((s) => s.name.endsWith('-end.png')).png);
+    check(d.differ === 0, `${d.differ} pixels differ from the headless screen of the picture in mode 7`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.close();
+});
+
+// What the server sends for an Accept-Encoding header.
+function fetchWith(url, encoding) {
+  return new Promise((done, fail) => {
+    get(url, { headers: encoding === null ? {} : { 'Accept-Encoding': encoding } }, (response) => {
+      const parts = [];
+      response.on('data', (p) => parts.push(p));
+      response.on('end', () => done({ headers: response.headers, body: Buffer.concat(parts) }));
+    }).on('error', fail);
+  });
+}
+
+test('the WASM, the JS and the example are sent compressed to a browser that takes it', async (browser, base) => {
+  const decode = { br: brotliDecompressSync, gzip: gunzipSync, identity: (b) => b };
+  let plain = 0, brotli = 0;
+  for (const file of ['luminota.wasm', 'luminota.js', 'luminota.bsv', 'page.js', 'index.html']) {
+    const bytes = readFileSync(join(site, file));
+    plain += bytes.length;
+    for (const [accept, want] of [['br', 'br'], ['gzip, deflate, br', 'br'], ['gzip', 'gzip'],
+      ['br;q=0, gzip;q=0.5', 'gzip'], ['br;q=0, gzip;q=0', 'identity'], ['identity', 'identity'],
+      ['*', 'br'], ['*;q=0', 'identity'], [null, 'identity']]) {
+      const got = await fetchWith(base + file, accept);
+      const encoding = got.headers['content-encoding'] || 'identity';
+      check(encoding === want, `${file} for "${accept}": sent as ${encoding}, not ${want}`);
+      check(/accept-encoding/i.test(got.headers.vary || ''), `${file}: no Vary: Accept-Encoding`);
+      check(Buffer.compare(decode[encoding](got.body), bytes) === 0, `${file} for "${accept}": not the file once decoded`);
+      if (accept === 'br') brotli += got.body.length;
+    }
+  }
+  check(brotli < plain / 2.5, `brotli sends ${brotli} bytes of ${plain}`);
+  // The browser takes them so: the page's service worker, which fetches
+  // them from the network.
+  const page = await openPage(browser, base, '');
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+    null, { timeout: 10000, polling: 100 });
+  const worker = browser.context.serviceWorkers().find((w) => w.url().startsWith(base));
+  check(worker, 'no service worker');
+  const wasm = await worker.evaluate(async () => {
+    await (await fetch('luminota.wasm', { cache: 'no-store' })).arrayBuffer();
+    return performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/luminota.wasm'))
+      .map((e) => [e.encodedBodySize, e.decodedBodySize]).pop();
+  });
+  check(wasm && wasm[0] > 0 && wasm[0] < wasm[1] / 2, `the browser fetched the WASM as ${wasm}`);
+  await page.close();
+});
+
 // --- running them ---
 const server = await serve(site, 0);
 const base = `http://localhost:${server.address().port}/`;
 const browser = await openBrowser();
+// A touch screen's browser, opened for the first test that asks for it.
+let phoneBrowser = null;
+browser.phone = async () => (phoneBrowser ??= await openBrowser({ phone: true }));
 let failed = 0;
 for (const t of tests) {
   if (args.only && !t.name.includes(args.only)) continue;
@@ -501,6 +984,7 @@ for (const t of tests) {
   }
 }
 await browser.close();
+if (phoneBrowser) await phoneBrowser.close();
 server.close();
 console.log(failed ? `${failed} of ${tests.length} page tests failed` : 'every page test passed');
 process.exit(failed ? 1 : 0);

@@ -8,6 +8,12 @@ const kSampleRate = 48000;
 const kVolume = 0.25;  // the machine's default loudness
 const kBlinkMs = 8 * 1000 / 60;  // the window's cursor: 8 frames on, 8 off
 const kMaxPicturePixels = 12e6;
+const kMaxPictureSide = 32768;  // the converter's own limit
+const kAnnounceEveryMs = 1500;  // the walk's octave and note length, said at most this often
+const kSaidLines = 200;  // kept in the live region
+// A picture of the user's is prepared for this mode and dither unless the
+// selects say otherwise: the one place to change them.
+const kPictureDefaults = { mode: 13, dither: 1 };
 const kSuspendAfterMs = 500;  // of the program waiting for a key in silence
 
 const $ = (id) => document.getElementById(id);
@@ -24,18 +30,26 @@ cursorCanvas.style.display = 'none';
 
 // The key script of the address: #keys=SCRIPT (URL-encoded), &record=1 keeps
 // the worklet's samples for a test. '+' stays '+': only %XX is decoded.
+// { value } or { error }; { value: null } when the address has none.
 function hashValue(name) {
   const m = location.hash.slice(1).match(new RegExp('(?:^|&)' + name + '=([^&]*)'));
-  if (!m) return null;
-  try { return decodeURIComponent(m[1]); } catch { return null; }
+  if (!m) return { value: null };
+  try {
+    return { value: decodeURIComponent(m[1]) };
+  } catch {
+    const bad = m[1].search(/%(?![0-9a-fA-F]{2})/);
+    const at = bad >= 0 ? ` at character ${bad + 1}` : '';
+    return { error: `the key script: a malformed % escape${at} of #${name}= (each % takes two hex digits, of UTF-8)` };
+  }
 }
 
 const state = {
   machine: null,
   audio: null,
   speaker: null,
-  keys: hashValue('keys') || '',
-  record: hashValue('record') === '1',
+  keys: '',  // the address's key script
+  pictureMode: null,  // the mode the user's picture was prepared for
+  record: hashValue('record').value === '1',
   beeps: 0,
   // The cursor's box on the canvas, or null: the text cursor's underline
   // and its colour, or a cursor block (block: true) and what is under it.
@@ -76,10 +90,26 @@ const api = {
     state.speaker.port.postMessage({ samples: true });
   }),
   restart: () => startRun(),
+  // What the page tells beside the screen: the gloss of what waits, the
+  // live region's lines, the notice over the screen.
+  gloss: () => ($('gloss').hidden ? '' : $('gloss').textContent),
+  said: () => [...$('said').children].map((p) => p.textContent),
+  walkSaid: () => $('walk-said').textContent,
+  notice: () => ($('notice').hidden ? '' : $('notice').textContent),
+  waitsFor: () => follow.waiting,
+  waits: () => follow.waits,  // the program's waits for a key or an answer seen
 };
 window.luminota = api;
 
 function say(id, text) { $(id).textContent = text; }
+
+// A line over the screen, in view, for what went wrong before a run.
+function notice(text) {
+  const line = $('notice');
+  line.textContent = text;
+  line.hidden = !text;
+  if (text) line.scrollIntoView({ block: 'nearest' });
+}
 
 function withString(text, use) {
   const m = state.machine;
@@ -161,16 +191,44 @@ function beep() {
 }
 
 // --- the machine ---
+// The address's script; else, for the user's picture, the mode it was
+// prepared for, typed as the first answer.
+function keysOfRun() {
+  if (state.keys) return state.keys;
+  return state.pictureMode !== null ? `${state.pictureMode}{Enter}` : '';
+}
+
+// A script that cannot run is said over the screen and dropped: the next
+// run (Start again) is without it.
+function refuseScript(error) {
+  state.keys = '';
+  api.error = error;
+  say('run-status', error);
+  notice(`${error}. Nothing was run: Start again runs without it.`);
+}
+
+// The address's key script taken, or refused; true when it may run.
+function takeAddressScript() {
+  const keys = hashValue('keys');
+  if (keys.error) {
+    refuseScript(keys.error);
+    return false;
+  }
+  state.keys = keys.value || '';
+  return true;
+}
+
 function startRun() {
   const m = state.machine;
   resumeSound();
   wake();
-  const result = withString(state.keys, (keys) => m._lum_start(keys, state.audio ? 1 : 0));
+  const result = withString(keysOfRun(), (keys) => m._lum_start(keys, state.audio ? 1 : 0));
   if (result !== 0) {
-    api.error = m.UTF8ToString(m._lum_error());
-    say('run-status', api.error);
+    refuseScript(m.UTF8ToString(m._lum_error()));
     return false;
   }
+  notice('');
+  $('played').classList.remove('ended');
   say('run-status', 'Running.');
   return true;
 }
@@ -181,17 +239,40 @@ let lastState = -1;
 
 // Measured again only when the room or the pixel ratio changed: at rest
 // each turn of the blink asks for it.
-let roomScale = null;
-new ResizeObserver(() => { roomScale = null; }).observe(screenBox);
-window.addEventListener('resize', () => { roomScale = null; });
+let room = null;
+new ResizeObserver(() => { room = null; }).observe(screenBox);
+window.addEventListener('resize', () => { room = null; });
 
-function scaleForRoom() {
-  if (roomScale !== null) return roomScale;
+// The canvas's scale (640 x 480 times it) and its width on the page (CSS
+// px): as in the window, a whole number of device pixels to the machine's
+// pixel, the largest that fits; but the largest 4:3 that fits where not even
+// one does, and on a screen of dense pixels (a phone) where the whole scale
+// would leave a tenth of the room unused: drawn at the scale just above it.
+function layoutForRoom() {
+  if (room !== null) return room;
   const ratio = window.devicePixelRatio || 1;
-  const room = screenBox.getBoundingClientRect();
-  const w = room.width * ratio, h = room.height * ratio;
-  roomScale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
-  return roomScale;
+  const box = screenBox.getBoundingClientRect();
+  const fit = Math.max(1, Math.min(box.width, box.height * 4 / 3));
+  const crisp = Math.min(8, Math.floor(fit * ratio / 640));
+  if (crisp >= 1 && (ratio < 2 || crisp * 640 >= 0.9 * fit * ratio)) {
+    room = { scale: crisp, cssWidth: crisp * 640 / ratio };
+  } else {
+    room = { scale: Math.min(8, Math.max(1, Math.ceil(fit * ratio / 640))), cssWidth: fit };
+  }
+  return room;
+}
+
+// CSS px of the page to a pixel of the canvas.
+function cssPerPixel() {
+  return parseFloat(canvas.style.width || canvas.width) / canvas.width;
+}
+
+function sizeCanvas(layout) {
+  const width = layout.cssWidth + 'px', height = layout.cssWidth * 3 / 4 + 'px';
+  if (canvas.style.width === width && canvas.style.height === height) return;
+  canvas.style.width = width;
+  canvas.style.height = height;
+  positionCursor();
 }
 
 // The cursor blinks while the page is seen and has the keyboard; otherwise
@@ -236,12 +317,19 @@ function placeCursor(m) {
     cursorCanvas.style.display = 'none';
     return;
   }
-  const ratio = window.devicePixelRatio || 1;
   cursorCanvas.width = box.width;  // and cleared
   cursorCanvas.height = box.height;
+  positionCursor();
+}
+
+// The cursor's canvas over its box, as the screen's canvas is shown.
+function positionCursor() {
+  const box = state.cursor;
+  if (!box) return;
+  const k = cssPerPixel();
   Object.assign(cursorCanvas.style, {
-    display: '', left: box.x / ratio + 'px', top: box.y / ratio + 'px',
-    width: box.width / ratio + 'px', height: box.height / ratio + 'px',
+    display: '', left: box.x * k + 'px', top: box.y * k + 'px',
+    width: box.width * k + 'px', height: box.height * k + 'px',
   });
 }
 
@@ -265,7 +353,8 @@ function showCursor(on) {
 
 function frame(now) {
   const m = state.machine;
-  const scale = scaleForRoom();
+  const layout = layoutForRoom();
+  const scale = layout.scale;
   // Asked before drawing: the screen drawn next shows the prompt.
   const prompting = api.firstPromptMs === null && m._lum_key_waits() > 0;
   const drawn = m._lum_canvas_draw(scale);
@@ -275,29 +364,200 @@ function frame(now) {
     if (canvas.width !== w || canvas.height !== h || !imageData) {
       canvas.width = w;
       canvas.height = h;
-      const ratio = window.devicePixelRatio || 1;
-      canvas.style.width = w / ratio + 'px';
-      canvas.style.height = h / ratio + 'px';
       imageData = new ImageData(w, h);
     }
     const at = m._lum_canvas_pixels();
     imageData.data.set(m.HEAPU8.subarray(at, at + w * h * 4));
     context.putImageData(imageData, 0, 0);
+    sizeCanvas(layout);
     placeCursor(m);
     if (api.firstFrameMs === null) api.firstFrameMs = performance.now();
   }
+  if (!drawn && imageData) sizeCanvas(layout);
   showCursor(cursorOn(now));
   if (prompting) api.firstPromptMs = performance.now();
   if (state.suspended && m._lum_sound_wanted()) resumeSound();
   const beeps = m._lum_beeps();
   if (beeps !== state.beeps) { if (beeps > state.beeps) beep(); state.beeps = beeps; }
   const s = m._lum_state();
+  followProgram(m);
   if (s !== lastState) {
     lastState = s;
-    if (s === 2) say('run-status', 'The program ended (exit code ' + m._lum_exit_code() + '). Its files:');
+    if (s === 2) showEnd(m);
   }
   showSoundHint();
   schedule();
+}
+
+// --- what the program says, as text ---
+// The questions as the program prints them (without the blanks and colon
+// after them), and what each asks in English.
+const kGlosses = new Map([
+  ['Schermo N\u00B0 (1..2, 7..11, 13)',
+    'Screen mode: a number, 1, 2, 7, 8, 10, 11 or 13 (13: 320 × 200 in 256 colours; 9 fails on this VGA)'],
+  ['Colore del SILENZIO (sfondo)', 'Silence colour (background): a colour number'],
+  ["INIZIO dal (B)asso o dall' (A)lto", 'Start from the (B)ottom or from the (A)bove/top'],
+  ['...da (D)estra o da (S)inistra', '…and from the right (D, destra) or from the left (S, sinistra)'],
+  ['Tasselli (A)mpi o (L)imitati', 'Tiles (A)mple, 8 × 10 pixels, or (L)imited, 8 × 5 pixels'],
+  ['Scansione per (R)ighe o (C)olonne', 'Scan by (R)ows (righe) or by (C)olumns (colonne)'],
+  ['Banda (L)arga o (R)istretta',
+    'Band (L)arge: pitch from the colours\u2019 distance to silence, or (R)estricted: from the count of coloured pixels'],
+  ['Ritmo (G)aussiano o (S)erpentino',
+    'Rhythm (G)aussian: note length from the spread of the tile\u2019s colours, or (S)erpentine: from the colour changes along the path'],
+]);
+const kKeyWaitGloss = 'The program waits for any key.';
+const kLengthFormat = new Intl.NumberFormat('en', { maximumFractionDigits: 3 });
+const walkGloss = (octave, length) => `Playing: 0–9 pitch register (now ${octave}), ` +
+  `+ − note length (now × ${kLengthFormat.format(length)}), * resets it, / ends.`;
+
+const follow = {
+  runs: -1,
+  status: -1,  // the status's version last seen
+  waiting: '',  // what the program waits for: '', 'key', 'question', 'walk'
+  textAt: 0,  // characters of the run's console text mirrored
+  partial: '',  // the line being written
+  open: null,  // the live region's line that shows `partial`, if any
+  octave: null, length: null,  // the walk's, as last said
+  saidAt: -Infinity,
+  sayTimer: null,
+  waits: 0,
+};
+
+function trimQuestion(text) { return text.replace(/[ :]+$/, ''); }
+
+// A line of the program's into the live region (in Italian, as written);
+// `english`, if any, after it.
+function sayLine(text, english = '') {
+  const log = $('said');
+  const line = document.createElement('p');
+  line.lang = 'it';
+  line.textContent = text;
+  if (english) {
+    const gloss = document.createElement('span');
+    gloss.lang = 'en';
+    gloss.textContent = text ? ' (' + english + ')' : english;
+    line.append(gloss);
+  }
+  log.append(line);
+  while (log.childElementCount > kSaidLines) log.firstElementChild.remove();
+  return line;
+}
+
+// The console's text, line by line: a line is said once it ends, or once
+// the program waits with it unfinished (a question, "press a key"); the
+// rest of such a line (the answer typed) is added to it when it ends.
+function takeText(text) {
+  const lines = (follow.partial + text).split('\n');
+  follow.partial = lines.pop();
+  for (const line of lines) {
+    if (follow.open) {
+      const shown = follow.open.dataset.text;
+      const rest = line.startsWith(shown) ? line.slice(shown.length) : line;
+      // The answer after the question, before its English.
+      if (rest.trim()) follow.open.insertBefore(document.createTextNode(' ' + rest.trim()), follow.open.querySelector('span'));
+      follow.open = null;
+    } else if (line.trim()) {
+      sayLine(line.trim());
+    }
+  }
+}
+
+// The unfinished line the program waits on, said (with its gloss).
+function sayPartial(english) {
+  if (follow.open || !follow.partial.trim()) return;
+  follow.open = sayLine(follow.partial.trim(), english);
+  follow.open.dataset.text = follow.partial;
+}
+
+function showGloss(text) {
+  const gloss = $('gloss');
+  if (gloss.textContent !== text) gloss.textContent = text;
+  if (gloss.hidden !== !text) gloss.hidden = !text;
+}
+
+// The walk's octave and note length, said briefly and at most every
+// kAnnounceEveryMs: the last values when the time comes.
+function sayWalk(octave, length) {
+  const parts = [];
+  if (follow.octave !== null && octave !== follow.octave) parts.push('octave ' + octave);
+  if (follow.length !== null && length !== follow.length) parts.push('length × ' + kLengthFormat.format(length));
+  if (follow.octave === null) { follow.octave = octave; follow.length = length; }
+  if (!parts.length || follow.sayTimer !== null) return;
+  const wait = Math.max(0, follow.saidAt + kAnnounceEveryMs - performance.now());
+  follow.sayTimer = setTimeout(() => {
+    follow.sayTimer = null;
+    const m = state.machine;
+    if (!m || m._lum_status_activity() !== 3) return;
+    const now = { octave: m._lum_status_octave(), length: m._lum_status_length() };
+    const said = [];
+    if (now.octave !== follow.octave) said.push('octave ' + now.octave);
+    if (now.length !== follow.length) said.push('length × ' + kLengthFormat.format(now.length));
+    follow.octave = now.octave;
+    follow.length = now.length;
+    if (!said.length) return;
+    follow.saidAt = performance.now();
+    say('walk-said', said.join(', '));
+  }, wait);
+}
+
+// Looks at what the program wrote and waits for, at each frame.
+function followProgram(m) {
+  const runs = m._lum_runs();
+  if (runs !== follow.runs) {
+    if (follow.runs > 0) sayLine('', 'the program starts again');
+    follow.runs = runs;
+    follow.textAt = 0;
+    follow.partial = '';
+    follow.open = null;
+    follow.octave = follow.length = null;
+    follow.status = -1;
+  }
+  if (m._lum_text_end() !== follow.textAt) {
+    const text = m.UTF8ToString(m._lum_text_since(follow.textAt));
+    follow.textAt = m._lum_text_until();
+    takeText(text);
+  }
+  const version = m._lum_status_read();
+  if (version === follow.status) return;
+  follow.status = version;
+  const activity = m._lum_status_activity();
+  if (activity === 1 || activity === 2) ++follow.waits;
+  if (activity === 2) {
+    const question = trimQuestion(m.UTF8ToString(m._lum_status_question()));
+    const english = kGlosses.get(question) || '';
+    follow.waiting = 'question';
+    showGloss(english);
+    if (follow.partial.trim()) {
+      sayPartial(english);
+    } else {
+      follow.open = null;
+      sayLine(question, english);
+    }
+  } else if (activity === 1) {
+    follow.waiting = 'key';
+    showGloss(kKeyWaitGloss);
+    sayPartial('');
+  } else if (activity === 3) {
+    follow.waiting = 'walk';
+    const octave = m._lum_status_octave(), length = m._lum_status_length();
+    showGloss(walkGloss(octave, length));
+    sayWalk(octave, length);
+  } else {
+    follow.waiting = '';
+    showGloss('');
+  }
+}
+
+// The end: its line and the downloads brought into view.
+function showEnd(m) {
+  followProgram(m);
+  sayPartial('');
+  showGloss('');
+  follow.waiting = '';
+  say('run-status', 'The program ended (exit code ' + m._lum_exit_code() + '). Its files:');
+  const played = $('played');
+  played.classList.add('ended');
+  played.scrollIntoView({ block: 'nearest' });
 }
 
 // The screen is looked at every frame while it changes; a second after the
@@ -379,6 +639,10 @@ function onKey(e) {
   resumeSound();
   wake();
   const target = e.target;
+  // Tab and Shift+Tab go from control to control, the screen among them,
+  // as on any page: the keyboard alone reaches everything (the program
+  // never sees them; a key script still types {Tab}).
+  if (e.key === 'Tab') return;
   if (target && target !== document.body && target !== screenBox &&
       /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName)) return;
   const press = pressOf(e);
@@ -397,11 +661,105 @@ function onKey(e) {
 }
 function single(text) { return [...text].length === 1 ? text : ''; }
 
+// A key of the keypad, named as a key script names it: typed as the
+// script, and so as the keyboard, types it.
+function tap(key) {
+  resumeSound();
+  wake();
+  if (state.machine) withString(key, (name) => state.machine._lum_tap(name));
+}
+
+function showKeypad(shown) {
+  $('keypad').hidden = !shown;
+  const toggle = $('keypad-toggle');
+  toggle.setAttribute('aria-expanded', String(shown));
+  toggle.textContent = shown ? 'Hide the keypad' : 'Show the keypad';
+}
+
 // --- the user's picture ---
+// The size a picture's header gives, before anything decodes it: PNG
+// IHDR, GIF logical screen, JPEG SOFn, WebP VP8 / VP8L / VP8X, BMP. null
+// for a file none of these, or one whose header is cut short.
+async function pictureSize(file) {
+  const read = async (at, length) => new DataView(await file.slice(at, at + length).arrayBuffer());
+  const head = await read(0, 32);
+  const byte = (i) => (i < head.byteLength ? head.getUint8(i) : -1);
+  const is = (at, text) => [...text].every((c, i) => byte(at + i) === c.charCodeAt(0));
+  if (head.byteLength >= 24 && byte(0) === 0x89 && is(1, 'PNG\r\n\x1a\n') && is(12, 'IHDR')) {
+    return { width: head.getUint32(16), height: head.getUint32(20) };
+  }
+  if (head.byteLength >= 10 && (is(0, 'GIF87a') || is(0, 'GIF89a'))) {
+    return { width: head.getUint16(6, true), height: head.getUint16(8, true) };
+  }
+  if (head.byteLength >= 30 && is(0, 'RIFF') && is(8, 'WEBP')) {
+    if (is(12, 'VP8 ') && byte(23) === 0x9d && byte(24) === 0x01 && byte(25) === 0x2a) {
+      return { width: head.getUint16(26, true) & 0x3fff, height: head.getUint16(28, true) & 0x3fff };
+    }
+    if (is(12, 'VP8L') && byte(20) === 0x2f) {
+      const bits = head.getUint32(21, true);
+      return { width: (bits & 0x3fff) + 1, height: ((bits >>> 14) & 0x3fff) + 1 };
+    }
+    if (is(12, 'VP8X')) {
+      const u24 = (i) => byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16;
+      return { width: u24(24) + 1, height: u24(27) + 1 };
+    }
+    return null;
+  }
+  if (head.byteLength >= 26 && is(0, 'BM')) {
+    const header = head.getUint32(14, true);
+    if (header === 12) return { width: head.getUint16(18, true), height: head.getUint16(20, true) };
+    if (header >= 40) return { width: Math.abs(head.getInt32(18, true)), height: Math.abs(head.getInt32(22, true)) };
+    return null;
+  }
+  if (byte(0) === 0xff && byte(1) === 0xd8) {
+    // The segments up to the frame's header, each by its length.
+    let at = 2;
+    for (let segments = 0; segments < 4096 && at + 9 <= file.size; ++segments) {
+      const s = await read(at, 10);
+      if (s.getUint8(0) !== 0xff) return null;
+      const marker = s.getUint8(1);
+      if (marker === 0xff) { ++at; continue; }  // fill
+      if (marker === 0xd8 || marker === 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { at += 2; continue; }
+      if (marker === 0xd9 || marker === 0xda) return null;  // no frame before the scan
+      if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
+        return { width: s.getUint16(7), height: s.getUint16(5) };
+      }
+      at += 2 + s.getUint16(2);
+    }
+    return null;
+  }
+  return null;
+}
+
+const kLimitText = `at most ${kMaxPicturePixels / 1e6} million pixels and ${kMaxPictureSide} a side`;
+
+function tooLarge(width, height) {
+  return width * height > kMaxPicturePixels || width > kMaxPictureSide || height > kMaxPictureSide;
+}
+
 async function takePicture(file) {
   if (!file) return;
   const m = state.machine;
   say('picture-status', 'Reading ' + file.name + '…');
+  let size = null;
+  try {
+    size = await pictureSize(file);
+  } catch {
+    say('picture-status', file.name + ': cannot be read.');
+    return;
+  }
+  if (!size) {
+    say('picture-status', file.name + ': not a PNG, JPEG, GIF, WebP or BMP picture.');
+    return;
+  }
+  if (size.width === 0 || size.height === 0) {
+    say('picture-status', file.name + ': a picture of no pixels.');
+    return;
+  }
+  if (tooLarge(size.width, size.height)) {
+    say('picture-status', `${file.name}: too large (${size.width} × ${size.height}): ${kLimitText}.`);
+    return;
+  }
   let bitmap;
   try {
     bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -409,8 +767,8 @@ async function takePicture(file) {
     say('picture-status', file.name + ': not a picture this browser can read.');
     return;
   }
-  if (bitmap.width * bitmap.height > kMaxPicturePixels) {
-    say('picture-status', file.name + ': too large (' + bitmap.width + ' × ' + bitmap.height + ').');
+  if (tooLarge(bitmap.width, bitmap.height)) {
+    say('picture-status', `${file.name}: too large (${bitmap.width} × ${bitmap.height}): ${kLimitText}.`);
     bitmap.close();
     return;
   }
@@ -425,14 +783,16 @@ async function takePicture(file) {
   if (!at) { say('picture-status', file.name + ': no memory for it.'); return; }
   m.HEAPU8.set(rgba, at);
   const mode = Number($('mode').value);
-  const size = m._lum_convert(at, work.width, work.height, mode, Number($('fit').value),
-                              Number($('dither').value));
+  const bytes = m._lum_convert(at, work.width, work.height, mode, Number($('fit').value),
+                               Number($('dither').value));
   m._free(at);
-  if (size < 0) {
+  if (bytes < 0) {
     say('picture-status', file.name + ': ' + m.UTF8ToString(m._lum_error()));
     return;
   }
-  say('picture-status', file.name + ' is luminota.bsv for mode ' + mode + ' (' + size + ' bytes).');
+  state.pictureMode = mode;
+  const typed = state.keys ? 'the address\'s key script plays first' : `${mode} is typed for you as the mode`;
+  say('picture-status', `${file.name} is luminota.bsv for mode ${mode} (${bytes} bytes); ${typed}.`);
   startRun();
   screenBox.focus();
 }
@@ -466,6 +826,10 @@ async function isolate() {
 }
 
 async function main() {
+  $('mode').value = String(kPictureDefaults.mode);
+  $('dither').value = String(kPictureDefaults.dither);
+  // On a touch screen the keypad is there from the start.
+  showKeypad(navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches);
   isolate();
   if (!window.crossOriginIsolated) {
     say('run-status', 'This page needs cross-origin isolation for its threads; reloading once…');
@@ -484,7 +848,7 @@ async function main() {
   if (bytes) m.FS.writeFile('/drive/luminota.bsv', new Uint8Array(bytes));
   await openSound(m);
   resumeSound();
-  startRun();
+  if (takeAddressScript()) startRun();
   requestAnimationFrame(frame);
 
   window.addEventListener('keydown', onKey);
@@ -496,6 +860,10 @@ async function main() {
   screenBox.addEventListener('pointerdown', () => { resumeSound(); wake(); screenBox.focus(); });
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('restart').addEventListener('click', () => { resumeSound(); startRun(); screenBox.focus(); });
+  for (const b of document.querySelectorAll('#keypad button[data-key]')) {
+    b.addEventListener('click', () => tap(b.dataset.key));
+  }
+  $('keypad-toggle').addEventListener('click', () => showKeypad($('keypad').hidden));
   $('picture').addEventListener('change', (e) => takePicture(e.target.files[0]));
   for (const b of document.querySelectorAll('button[data-file]')) {
     b.addEventListener('click', () => download(b.dataset.file, b.dataset.name));
@@ -509,8 +877,7 @@ async function main() {
   });
   // Another link to the same page: its script from the start.
   window.addEventListener('hashchange', () => {
-    state.keys = hashValue('keys') || '';
-    startRun();
+    if (takeAddressScript()) startRun();
   });
   screenBox.focus();
 }

@@ -1,7 +1,7 @@
 // Keeps the page working offline (the network first, the last copy when
 // there is none) and serves it cross-origin isolated, which its threads
 // need, from any static server.
-const kCache = 'luminota-1';
+const kCache = 'luminota-2';
 const kFiles = ['./', 'index.html', 'page.css', 'page.js', 'worklet.js', 'luminota.js',
                 'luminota.wasm', 'luminota.worker.js', 'luminota.bsv'];
 
@@ -13,6 +13,9 @@ self.addEventListener('activate', (e) => { e.waitUntil(self.clients.claim()); })
 function isolated(response) {
   if (!response || response.status === 0) return response;
   const headers = new Headers(response.headers);
+  // The body here is the one the browser decoded already.
+  headers.delete('Content-Encoding');
+  headers.delete('Content-Length');
   headers.set('Cross-Origin-Opener-Policy', 'same-origin');
   headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
   headers.set('Cross-Origin-Resource-Policy', 'same-origin');

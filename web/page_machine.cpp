@@ -21,6 +21,7 @@
 #include "host/web/web_host.h"
 #include "image/display_memory.h"
 #include "image/mode_picture.h"
+#include "image/preparation.h"
 #include "program/run_machine.h"
 #include "program/services.h"
 #include "runtime/tone/device_speaker.h"
@@ -595,12 +596,18 @@ EMSCRIPTEN_KEEPALIVE int lum_tap(const char* key) {
   return 1;
 }
 
+// The mode a picture prepared for sound is made for when none is chosen.
+EMSCRIPTEN_KEEPALIVE int lum_sound_mode() {
+  return image::SoundMode();
+}
+
 // A picture decoded by the browser (RGBA, row by row) fitted and dithered
 // for `mode` as the converter does, written to the drive as luminota.bsv.
 // fit: 0 contain, 1 cover, 2 stretch; dither: 0 none, 1 Floyd-Steinberg,
-// 2 ordered. Returns the file's size, or -1 with lum_error().
+// 2 ordered; prepare: 0 for its look, 1 for sound (the dither then unused).
+// Returns the file's size, or -1 with lum_error().
 EMSCRIPTEN_KEEPALIVE int lum_convert(const uint8_t* rgba, int width_px, int height_px, int mode,
-                                     int fit, int dither) {
+                                     int fit, int dither, int prepare) {
   try {
     if (width_px <= 0 || height_px <= 0 || width_px > 32768 || height_px > 32768) {
       throw std::runtime_error("the picture has no usable size");
@@ -621,8 +628,9 @@ EMSCRIPTEN_KEEPALIVE int lum_convert(const uint8_t* rgba, int width_px, int heig
                                                image::FitMode::kStretch};
     static constexpr image::DitherMode kDithers[] = {
         image::DitherMode::kNone, image::DitherMode::kFloydSteinberg, image::DitherMode::kOrdered};
-    const auto picture = image::MakeModePicture(source, mode, kFits[std::clamp(fit, 0, 2)],
-                                                kDithers[std::clamp(dither, 0, 2)]);
+    const auto picture = image::MakeModePicture(
+        source, mode, kFits[std::clamp(fit, 0, 2)], kDithers[std::clamp(dither, 0, 2)],
+        prepare == 1 ? image::Preparation::kSound : image::Preparation::kLook);
     const std::vector<uint8_t> bytes = image::PackMemoryImage(image::EncodeDisplayMemory(picture));
     const std::string path = std::string(kDrive) + "/luminota.bsv";
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -435,6 +435,10 @@ test('a picture given through the file input plays', async (browser, base) => {
     g.beginPath(); g.arc(200, 150, 80, 0, 2 * Math.PI); g.fill();
     return Array.from(new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer()));
   }));
+  // Its look in mode 13, as the tour answers.
+  await page.selectOption('#prepare', 'look');
+  check(await page.inputValue('#mode') === '13', 'its look is not prepared for mode 13');
+  await page.selectOption('#dither', '1');
   const runs = await page.evaluate(() => luminota.runs());
   await page.setInputFiles('#picture', { name: 'bands.png', mimeType: 'image/png', buffer: png });
   await waitFinished(page, runs + 1, 60);
@@ -891,6 +895,9 @@ test('the user\'s picture has its mode typed as the first answer, then the keys 
     for (let i = 0; i < 16; ++i) { g.fillStyle = `hsl(${i * 22}, 90%, ${20 + i * 4}%)`; g.fillRect(i * 20, 0, 20, 200); }
     return Array.from(new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer()));
   }));
+  // Prepared for sound by default, in the mode the converter picks for it.
+  check(await page.inputValue('#prepare') === 'sound', 'the page does not prepare for sound by default');
+  const picked = await page.inputValue('#mode');
   await page.selectOption('#mode', '7');
   const runs = await page.evaluate(() => luminota.runs());
   await page.setInputFiles('#picture', { name: 'bands.png', mimeType: 'image/png', buffer: png });
@@ -900,7 +907,12 @@ test('the user\'s picture has its mode typed as the first answer, then the keys 
   const dir = mkdtempSync(join(tmpdir(), 'luminota-web-mode-'));
   try {
     writeFileSync(join(dir, 'bands.png'), png);
-    execFileSync(imageTool, ['to-bsv', join(dir, 'bands.png'), join(dir, 'native.bsv'), '--mode', '7'], { stdio: 'ignore' });
+    const pick = execFileSync(imageTool, ['to-bsv', join(dir, 'bands.png'), join(dir, 'own.bsv'), '--for', 'sound'], { encoding: 'utf8' });
+    check(pick === `mode ${picked}\n`, `the page picked mode ${picked}, the converter says ${pick}`);
+    execFileSync(imageTool, ['to-bsv', join(dir, 'bands.png'), join(dir, 'native.bsv'), '--for', 'sound', '--mode', '7'], { stdio: 'ignore' });
+    const bsv = Buffer.from(await page.evaluate(() => Array.from(luminota.readFile('/drive/luminota.bsv'))));
+    check(Buffer.compare(bsv, readFileSync(join(dir, 'native.bsv'))) === 0,
+      'the page prepared another luminota.bsv for sound than the converter');
     const typed = headless('7{Enter}', join(dir, 'native.bsv'));
     let d = await canvasBecomes(page, typed.shots.find((s) => s.name.endsWith('-end.png')).png);
     check(d.differ === 0, `${d.differ} pixels differ from the headless screen after the mode typed`);

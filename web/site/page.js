@@ -11,9 +11,10 @@ const kMaxPicturePixels = 12e6;
 const kMaxPictureSide = 32768;  // the converter's own limit
 const kAnnounceEveryMs = 1500;  // the walk's octave and note length, said at most this often
 const kSaidLines = 200;  // kept in the live region
-// A picture of the user's is prepared for this mode and dither unless the
-// selects say otherwise: the one place to change them.
-const kPictureDefaults = { mode: 13, dither: 1 };
+// A picture of the user's is prepared for sound (in the mode the machine
+// picks for it) unless the selects say otherwise; its look is prepared for
+// mode 13 with this dither: the one place to change them.
+const kPictureDefaults = { prepare: 'sound', lookMode: 13, dither: 1 };
 const kSuspendAfterMs = 500;  // of the program waiting for a key in silence
 
 const $ = (id) => document.getElementById(id);
@@ -783,8 +784,9 @@ async function takePicture(file) {
   if (!at) { say('picture-status', file.name + ': no memory for it.'); return; }
   m.HEAPU8.set(rgba, at);
   const mode = Number($('mode').value);
+  const forSound = $('prepare').value === 'sound';
   const bytes = m._lum_convert(at, work.width, work.height, mode, Number($('fit').value),
-                               Number($('dither').value));
+                               Number($('dither').value), forSound ? 1 : 0);
   m._free(at);
   if (bytes < 0) {
     say('picture-status', file.name + ': ' + m.UTF8ToString(m._lum_error()));
@@ -792,7 +794,8 @@ async function takePicture(file) {
   }
   state.pictureMode = mode;
   const typed = state.keys ? 'the address\'s key script plays first' : `${mode} is typed for you as the mode`;
-  say('picture-status', `${file.name} is luminota.bsv for mode ${mode} (${bytes} bytes); ${typed}.`);
+  const prepared = forSound ? 'prepared for sound' : 'prepared for its look';
+  say('picture-status', `${file.name} is luminota.bsv for mode ${mode}, ${prepared} (${bytes} bytes); ${typed}.`);
   startRun();
   screenBox.focus();
 }
@@ -825,8 +828,15 @@ async function isolate() {
   }
 }
 
+// The mode and dither that go with a preparation: sound has a mode of its
+// own and no dither to choose.
+function choosePreparation(m, prepare) {
+  $('prepare').value = prepare;
+  $('mode').value = String(prepare === 'sound' ? m._lum_sound_mode() : kPictureDefaults.lookMode);
+  $('dither').disabled = prepare === 'sound';
+}
+
 async function main() {
-  $('mode').value = String(kPictureDefaults.mode);
   $('dither').value = String(kPictureDefaults.dither);
   // On a touch screen the keypad is there from the start.
   showKeypad(navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches);
@@ -841,6 +851,8 @@ async function main() {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   });
+  choosePreparation(m, kPictureDefaults.prepare);
+  $('prepare').addEventListener('change', (e) => choosePreparation(m, e.target.value));
   state.machine = m;
   m.FS.mkdir('/drive');
   m.FS.mkdir('/out');

@@ -139,6 +139,8 @@ void AtomicFile::Create() {
     return;
   }
   created_mode_ = st.st_mode & 0777;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   if (const int err = ApplyPermissions()) Fail(WriteStep::kCreate, err);
 }
 
@@ -250,7 +252,9 @@ WriteResult AtomicFile::Commit() {
   if (calls.fsync(fd_.get()) != 0) return Fail(WriteStep::kFlush, errno);
   if (nameless_ && LinkAsTarget()) {
     if (const int err = fd_.Close()) {
-      ::unlinkat(dir_.get(), name_.c_str(), 0);  // the name was this file's alone
+      // Taken back while it is still this file: another writer may have
+      // put a whole one in its place meanwhile.
+      (void)UnlinkIfStill(dir_.get(), name_.c_str(), device_, inode_);
       return Fail(WriteStep::kClose, err);
     }
   } else {

@@ -96,6 +96,8 @@ class AtomicFile {
   bool nameless_ = false;
   bool committed_ = false;
   mode_t created_mode_ = 0600;
+  dev_t device_ = 0;  // the temporary file's identity
+  ino_t inode_ = 0;
   std::optional<mode_t> kept_mode_;
   WriteResult status_;
 };

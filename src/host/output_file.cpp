@@ -55,12 +55,7 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
   struct stat st {};
   const bool exists = ::stat(name_.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) Refuse(name_, errno);
-  if (!exists && shown == Shown::kAsItGrows) {
-    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd_.valid()) return;
-    if (errno != EEXIST) Refuse(name_, errno);
-    // Made meanwhile, or a dangling link: replaced like a file.
-  }
+  if (!exists && shown == Shown::kAsItGrows && OpenNew()) return;
   if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
   if (exists && (!S_ISREG(st.st_mode) || StandsForAnOpenFile(name_))) {
     // A pipe, a terminal, /dev/null: never replaced by a file. A regular
@@ -76,6 +71,35 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
   kind_ = Kind::kReplace;
   replacement_ = std::make_unique<AtomicFile>(std::filesystem::path(name_));
   if (const WriteResult r = replacement_->status(); !r.ok()) Refuse(name_, r.error);
+}
+
+// Made in its folder's descriptor, so that a failed run removes this file
+// and no other: the folder may be renamed, the name taken by another run.
+bool OutputFile::OpenNew() {
+  const std::filesystem::path path(name_);
+  const std::string base = path.filename().string();
+  if (base.empty()) Refuse(name_, EISDIR);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  folder_ = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.valid()) Refuse(name_, errno);
+  fd_ = UniqueFd(
+      ::openat(folder_.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd_.valid()) {
+    folder_.Reset();
+    if (errno != EEXIST) Refuse(name_, errno);
+    return false;  // made meanwhile, or a dangling link: replaced like a file
+  }
+  struct stat st {};
+  if (::fstat(fd_.get(), &st) != 0) {
+    const int error = errno;
+    fd_.Reset();
+    (void)::unlinkat(folder_.get(), base.c_str(), 0);
+    Refuse(name_, error);
+  }
+  base_ = base;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return true;
 }
 
 OutputFile::~OutputFile() {
@@ -144,7 +168,9 @@ void OutputFile::Abandon() {
   done_ = true;
   replacement_.reset();  // the target as it was, nothing beside it
   fd_.Reset();
-  if (kind_ == Kind::kNew) ::unlink(name_.c_str());
+  if (kind_ == Kind::kNew && folder_.valid()) {
+    (void)UnlinkIfStill(folder_.get(), base_.c_str(), device_, inode_);
+  }
 }
 
 }  // namespace lum

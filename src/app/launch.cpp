@@ -1,5 +1,7 @@
 #include "app/launch.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "app/progress_line.h"
 #include "app/recordings.h"
 #include "app/snapshots.h"
+#include "host/atomic_file.h"
 #include "host/error_text.h"
 #include "host/headless/headless_host.h"
 #include "host/stop_signals.h"
@@ -106,6 +109,21 @@ MachineSetup SetupOf(const HostOptions& options) {
   return setup;
 }
 
+namespace {
+
+// The copy that the program saves in the drive's root, in any case.
+constexpr const char* kDriveCopy = "LUMINOTA.TON";
+
+// A run killed while it put the drive's copy in place leaves a hidden name
+// beside it: every run clears those of dead owners first, whether or not it
+// comes to save the copy.
+void ClearDeadWritersOnTheDrive(const std::filesystem::path& root) {
+  const UniqueFd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ClearNamesOfDeadOwners(dir.get(), kDriveCopy, /*any_case=*/true);
+}
+
+}  // namespace
+
 // Two outputs in one file would each replace the other's whole; a device
 // (/dev/null) may take several.
 void RefuseSharedOutputs(const HostOptions& options) {
@@ -193,6 +211,7 @@ int Main(int argc, char** argv) {
     }
     RefuseSharedOutputs(options);
     auto script = LoadKeyScript(options);
+    ClearDeadWritersOnTheDrive(SetupOf(options).drive_root);
     CatchStopSignals();
     if (!options.headless) return RunWindowModule(options, std::move(script));
     return RunHeadless(options, std::move(script));

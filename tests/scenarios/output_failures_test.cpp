@@ -4,6 +4,7 @@
 // reason, and every file the run did not finish as it was before.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -372,6 +373,32 @@ TEST(OutputFailures, ASuccessfulRunReplacesEachOutputWholeAndKeepsItsPermissions
     EXPECT_EQ(ReadFile(old_dir / o.name), ReadFile(new_dir / o.name)) << o.option;
     EXPECT_EQ(fs::status(old_dir / o.name).permissions(), fs::perms(0640)) << o.option;
   }
+}
+
+// The pid of a process that has come and gone.
+pid_t ADeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(OutputFailures, EveryRunClearsTheCopysHiddenNamesThatKilledRunsLeft) {
+  test::TempDir dir;
+  const std::string dead = std::to_string(ADeadPid());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> cleared = {".LUMINOTA.TON." + dead + ".0",
+                                            ".luminota.ton." + dead + ".7"};
+  const std::vector<std::string> kept = {".LUMINOTA.TON." + alive + ".0", ".LUMINOTA.TON.notes",
+                                         ".out.wav." + dead + ".0"};
+  for (const auto& name : cleared) WriteFile(dir / name, "left");
+  for (const auto& name : kept) WriteFile(dir / name, "kept");
+  // A run that ends at its first question, long before any save.
+  const auto r = test::RunLuminota({"--headless", "--type", ""}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.stderr_text;
+  for (const auto& name : cleared) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "kept") << name;
 }
 
 }  // namespace

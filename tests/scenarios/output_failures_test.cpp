@@ -17,6 +17,7 @@
 #include "host/headless/headless_host.h"
 #include "program/run_machine.h"
 #include "runtime/tone/tone_outputs.h"
+#include "support/file_checks.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -216,6 +217,71 @@ TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.stderr_text, "luminota: --wav and --tone-log name the same file a.wav\n");
   EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
+}
+
+// An output over an input would lose the input: the picture, the key
+// script, the drive's copy. Each is found by what the name reaches (links
+// and hard links included), and in the drive by its name in any case.
+TEST(OutputFailures, AnOutputOverAnInputIsRefusedBeforeTheRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after --headless; "@" stands for the drive's folder
+    const char* line;               // after "luminota: "
+  };
+  const Case cases[] = {
+      {"the picture",
+       {"--wav", "@/luminota.bsv"},
+       "--wav and the drive's luminota.bsv name the same file @/luminota.bsv"},
+      {"the picture in another case",
+       {"--tone-log", "@/LUMINOTA.BSV"},
+       "--tone-log and the drive's luminota.bsv name the same file @/LUMINOTA.BSV"},
+      {"the picture through a link",
+       {"--midi", "../elsewhere/link.mid"},
+       "--midi and the drive's luminota.bsv name the same file ../elsewhere/link.mid"},
+      {"the key script",
+       {"--keys", "../s.keys", "--midi", "../s.keys"},
+       "--midi and --keys name the same file ../s.keys"},
+      {"the key script through a hard link",
+       {"--keys", "../s.keys", "--transcript", "../hard.txt"},
+       "--transcript and --keys name the same file ../hard.txt"},
+      {"the copy",
+       {"--type", "x", "--wav", "@/LUMINOTA.TON"},
+       "--wav and the drive's LUMINOTA.TON name the same file @/LUMINOTA.TON"},
+      {"the copy yet to be made",
+       {"--type", "x", "--dir", "@", "--stdout", "@/luminota.ton"},
+       "--stdout and the drive's LUMINOTA.TON name the same file @/luminota.ton"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path drive = dir / "drive";
+    fs::create_directories(drive);
+    fs::create_directories(dir / "elsewhere");
+    const std::string picture = test::MakeInputPicture(13, [](int x, int) { return x % 7; });
+    WriteFile(drive / "luminota.bsv", picture);
+    WriteFile(dir / "s.keys", kKeys);
+    fs::create_hard_link(dir / "s.keys", dir / "hard.txt");
+    fs::create_symlink(drive / "luminota.bsv", dir / "elsewhere" / "link.mid");
+    const bool copy_made = std::string(c.what) == "the copy";
+    if (copy_made) WriteFile(drive / "LUMINOTA.TON", "the copy");
+    const auto with_drive = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, drive.string());
+      return text;
+    };
+    std::vector<std::string> args = {"--headless"};
+    for (const auto& a : c.args) args.push_back(with_drive(a));
+    // The picture is read from the current folder unless --dir says.
+    const auto r = test::RunLuminota(args, drive);
+    EXPECT_EQ(r.exit_code, 2) << c.what;
+    EXPECT_EQ(r.stderr_text, "luminota: " + with_drive(c.line) + "\n") << c.what;
+    EXPECT_EQ(ReadFile(drive / "luminota.bsv"), picture) << c.what;
+    EXPECT_EQ(ReadFile(dir / "s.keys"), kKeys) << c.what;
+    EXPECT_EQ(fs::exists(drive / "LUMINOTA.TON"), copy_made) << c.what;
+    if (copy_made) {
+      EXPECT_EQ(ReadFile(drive / "LUMINOTA.TON"), "the copy");
+    }
+    EXPECT_EQ(test::Entries(drive).size(), copy_made ? 2u : 1u) << c.what;
+  }
 }
 
 TEST(OutputFailures, AFolderIsRefusedAPipeWrittenThrough) {

@@ -84,17 +84,14 @@ bool WrittenAfterTheReport(const Output& o) {
   return IsStdout(o) || std::string(o.option) == "--piano-roll";
 }
 
-// Every file as it was; a snapshot is a whole file from the moment it is
-// taken, so one taken before the failure stays, whole.
+// Every file as it was; the snapshots' folder too: the snapshots taken
+// before the failure stand back with the rest, none added, none replaced.
 void ExpectOthersAsTheyWere(const fs::path& dir, const Output& odd) {
   for (const Output& o : kOutputs) {
     if (o.name == odd.name) continue;
     if (IsFolder(o)) {
-      for (const auto& e : fs::directory_iterator(dir / o.name)) {
-        const std::string shot = ReadFile(e.path());
-        EXPECT_TRUE(shot == "old shots" || shot.rfind("\x89PNG", 0) == 0) << e.path();
-      }
-      continue;
+      EXPECT_EQ(test::Entries(dir / o.name), std::vector<std::string>{"0001-key.png"})
+          << "after " << odd.option;
     }
     EXPECT_EQ(ReadFile(OldFile(dir / o.name, o)), std::string("old ") + o.name)
         << o.option << " after " << odd.option;
@@ -465,6 +462,36 @@ TEST(OutputFailures, EveryRunClearsTheCopysHiddenNamesThatKilledRunsLeft) {
   EXPECT_EQ(r.exit_code, 3) << r.stderr_text;
   for (const auto& name : cleared) EXPECT_FALSE(fs::exists(dir / name)) << name;
   for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "kept") << name;
+}
+
+// The snapshots of a good run take the place of the old ones at its end,
+// with their permissions; the hidden folder they waited in goes, and so
+// does one that a killed run left.
+TEST(OutputFailures, AGoodRunPutsItsSnapshotsInPlaceAtTheEnd) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  WriteFile(shots / "0001-key.png", "old shots");
+  fs::permissions(shots / "0001-key.png", fs::perms(0640));
+  WriteFile(shots / "9999-key.png", "older still");
+  const fs::path left = shots / (".luminota-snapshots." + std::to_string(ADeadPid()));
+  fs::create_directories(left);
+  WriteFile(left / "0001-key.png", "left");
+  const auto r =
+      test::RunLuminota({"--headless", "--type", kKeys, "--snapshot-dir", "shots"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::vector<std::string> names = test::Entries(shots);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names.back(), "9999-key.png");  // not this run's: left alone
+  EXPECT_EQ(ReadFile(shots / "9999-key.png"), "older still");
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu-%s.png", i + 1, i + 2 < names.size() ? "key" : "end");
+    EXPECT_EQ(names[i], name);
+    EXPECT_EQ(ReadFile(shots / names[i]).rfind("\x89PNG", 0), 0u) << names[i];
+  }
+  EXPECT_EQ(test::ModeOf(shots / "0001-key.png"), 0640u);
 }
 
 }  // namespace

@@ -9,19 +9,32 @@
 #include <filesystem>
 
 #include "host/error_text.h"
+#include "host/stop_signals.h"
 
 namespace lum {
 namespace {
 
 constexpr size_t kBufferBytes = size_t{64} * 1024;
 
+// What a stream's write gives when a stop signal came while its reader
+// took nothing: the run ends as a stop does, this output without the rest.
+constexpr int kStopped = ECANCELED;
+
+// How often a pipe that has no reader yet is opened again.
+constexpr int kReaderLookMs = 50;
+
 // A new file and a stream are written with the system's own calls; the
 // tests' table of file calls (CurrentFileCalls) is the replacing writer's
-// and the picture files'.
+// and the picture files'. A pipe is written without blocking (see
+// OpenPipe), waiting for room or for a stop signal.
 int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   while (size > 0) {
     const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitUntilWritableOrStopped(fd, -1)) return kStopped;
+      continue;
+    }
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     bytes += n;
@@ -47,6 +60,20 @@ bool StandsForAnOpenFile(const std::string& name) {
   return target.rfind("/proc/", 0) == 0 || target.rfind("/dev/", 0) == 0;
 }
 
+// A named pipe is opened without blocking, so that a reader that never
+// comes does not hold off a stop: -1 and errno, or -1 and kStopped.
+int OpenPipe(const std::string& name) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || (errno != ENXIO && errno != EINTR)) return fd;
+    // No reader yet.
+    if (!WaitUntilWritableOrStopped(-1, kReaderLookMs)) {
+      errno = kStopped;
+      return -1;
+    }
+  }
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
@@ -62,8 +89,12 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
     // file behind /dev/stdout is added to where its holder left it.
     kind_ = Kind::kStream;
     const int append = S_ISREG(st.st_mode) ? O_APPEND : 0;
-    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
-    if (!fd_.valid()) Refuse(name_, errno);
+    fd_ = UniqueFd(S_ISFIFO(st.st_mode) ? OpenPipe(name_)
+                                        : ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
+    // Stopped before its reader came: the run ends at the program's first
+    // wait, and this output takes nothing.
+    if (!fd_.valid() && errno == kStopped) stopped_ = true;
+    if (!fd_.valid() && !stopped_) Refuse(name_, errno);
     return;
   }
   // A file the user may not write is not replaced behind their back.
@@ -107,6 +138,10 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Fail(int error) {
+  if (error == kStopped) {
+    stopped_ = true;  // not a failure: the run is ending on a stop signal
+    return;
+  }
   if (!failed_) failure_->ReportFile(name_, error);
   failed_ = true;
 }
@@ -127,7 +162,7 @@ bool OutputFile::PushBuffer() {
 // Never allocates: the buffer was reserved whole at the start, so a writer
 // on the tick handler or a full memory cannot throw here.
 void OutputFile::Write(const void* bytes, size_t size) {
-  if (done_ || failed()) return;
+  if (done_ || stopped_ || failed()) return;
   const auto* b = static_cast<const uint8_t*>(bytes);
   if (buffer_.size() + size > kBufferBytes && !PushBuffer()) return;
   if (size >= kBufferBytes) {
@@ -138,12 +173,12 @@ void OutputFile::Write(const void* bytes, size_t size) {
 }
 
 void OutputFile::Flush() {
-  if (done_ || failed()) return;
+  if (done_ || stopped_ || failed()) return;
   PushBuffer();
 }
 
 void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
-  if (done_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return;
+  if (done_ || stopped_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return;
   const auto* b = static_cast<const uint8_t*>(bytes);
   const int error = replacement_ ? replacement_->WriteAt(offset, {b, size}).error
                                  : WriteOutAt(fd_.get(), b, size, static_cast<int64_t>(offset));
@@ -152,7 +187,8 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
 
 void OutputFile::Finish() {
   if (done_) return;
-  if (failed() || !PushBuffer()) return Abandon();
+  // A stream cut short by a stop (now or before) is closed as it is.
+  if (failed() || !PushBuffer() || stopped_) return Abandon();
   if (replacement_) {
     if (const WriteResult r = replacement_->Commit(); !r.ok()) Fail(r.error);
   } else {

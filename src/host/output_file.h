@@ -87,6 +87,7 @@ class OutputFile {
   ino_t inode_ = 0;
   std::vector<uint8_t> buffer_;
   bool failed_ = false;
+  bool stopped_ = false;  // a stream whose reader took nothing before a stop
   bool done_ = false;
 };
 

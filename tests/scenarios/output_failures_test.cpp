@@ -2,16 +2,22 @@
 // before the program starts, one whose disk fills up ends at the program's
 // next wait; either way with exit code 2, one line naming the file and its
 // reason, and every file the run did not finish as it was before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <thread>
 
 #include "host/error_text.h"
 #include "host/headless/headless_host.h"
@@ -492,6 +498,47 @@ TEST(OutputFailures, AGoodRunPutsItsSnapshotsInPlaceAtTheEnd) {
     EXPECT_EQ(ReadFile(shots / names[i]).rfind("\x89PNG", 0), 0u) << names[i];
   }
   EXPECT_EQ(test::ModeOf(shots / "0001-key.png"), 0640u);
+}
+
+// A pipe that nobody reads, yet or any more, holds off no stop signal: the
+// run ends as a stop does, with exit code 0 and its other outputs finished.
+TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const bool reader : {false, true}) {
+      const std::string what = std::string(::strsignal(signal_number)) +
+                               (reader ? ", a reader that takes nothing" : ", no reader");
+      test::TempDir dir;
+      WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+      ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);
+      UniqueFd held;
+      if (reader) {
+        held = UniqueFd(::open((dir / "p.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(held.valid());
+        ASSERT_GT(::fcntl(held.get(), F_SETPIPE_SZ, 4096), 0);
+      }
+      test::Started run(LUMINOTA_BINARY,
+                        {"--headless", "--type", kKeys, "--wav", "p.wav", "--tone-log", "tones.csv",
+                         "--transcript", "t.txt"},
+                        dir.path());
+      // Ready when the pipe is full, or, with no reader, when the transcript
+      // (opened just before the pipe) is there.
+      const auto ready = [&] {
+        if (!reader) return fs::exists(dir / "t.txt");
+        int queued = 0;
+        return ::ioctl(held.get(), FIONREAD, &queued) == 0 &&
+               queued >= ::fcntl(held.get(), F_GETPIPE_SZ);
+      };
+      while (run.Running() && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(run.Running()) << what;
+      ASSERT_EQ(::kill(run.pid(), signal_number), 0);
+      const auto r = run.Wait(/*give_up_after_s=*/60);
+      EXPECT_EQ(r.exit_code, 0) << what << ": " << r.stderr_text;
+      EXPECT_EQ(r.stderr_text.find("p.wav"), std::string::npos) << what << ": " << r.stderr_text;
+      EXPECT_EQ(fs::status(dir / "p.wav").type(), fs::file_type::fifo) << what;
+      EXPECT_EQ(ReadFile(dir / "tones.csv").rfind("index,tick,frequency", 0), 0u) << what;
+      EXPECT_NE(ReadFile(dir / "t.txt").find("ogni colore una nota"), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace

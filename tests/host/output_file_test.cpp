@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -32,50 +35,50 @@ const Ending kEndings[] = {
      }},
 };
 
-TEST(OutputFile, AGivenUpNewFileIsRemovedWhileItIsStillItsOwn) {
-  for (const Ending& e : kEndings) {
-    TempDir dir;
-    RunFailure failure;
-    auto out = std::make_unique<OutputFile>((dir / "new.csv").string(), &failure);
-    out->Write("mine", 4);
-    out->Flush();
-    ASSERT_EQ(ReadFile(dir / "new.csv"), "mine") << e.what;
-    e.end(out, failure);
-    EXPECT_FALSE(fs::exists(dir / "new.csv")) << e.what;
-  }
-}
+// What happens to the name between the writing and the end, and what the
+// folder holds after the end: a name and its bytes ("": no such file).
+struct Meanwhile {
+  const char* what;
+  std::function<void(const fs::path& dir)> happen;
+  std::vector<std::pair<std::string, std::string>> after;
+};
+const Meanwhile kMeanwhile[] = {
+    {"nothing", nullptr, {{"run/new.csv", ""}}},
+    {"another run finishes its file under the name",
+     [](const fs::path& dir) {
+       WriteFile(dir / "other", "theirs");
+       fs::rename(dir / "other", dir / "run" / "new.csv");
+     },
+     {{"run/new.csv", "theirs"}}},
+    {"the folder moves away, another with the same file takes its name",
+     [](const fs::path& dir) {
+       fs::rename(dir / "run", dir / "moved");
+       fs::create_directories(dir / "run");
+       WriteFile(dir / "run" / "new.csv", "theirs");
+     },
+     {{"run/new.csv", "theirs"}, {"moved/new.csv", ""}}},
+};
 
-TEST(OutputFile, AGivenUpNewFileLeavesAnotherRunsWholeFileUnderItsName) {
-  for (const Ending& e : kEndings) {
-    TempDir dir;
-    RunFailure failure;
-    auto out = std::make_unique<OutputFile>((dir / "new.csv").string(), &failure);
-    out->Write("mine", 4);
-    out->Flush();
-    // Another run finishes its file under the same name.
-    WriteFile(dir / "other", "theirs");
-    fs::rename(dir / "other", dir / "new.csv");
-    e.end(out, failure);
-    EXPECT_EQ(ReadFile(dir / "new.csv"), "theirs") << e.what;
-  }
-}
-
-TEST(OutputFile, AGivenUpNewFileIsTakenBackFromTheFolderItWasMadeIn) {
-  for (const Ending& e : kEndings) {
-    TempDir dir;
-    fs::create_directories(dir / "run");
-    RunFailure failure;
-    auto out = std::make_unique<OutputFile>((dir / "run" / "new.csv").string(), &failure);
-    out->Write("mine", 4);
-    out->Flush();
-    // The folder moves away and another takes its name, with a file of the
-    // same name in it.
-    fs::rename(dir / "run", dir / "moved");
-    fs::create_directories(dir / "run");
-    WriteFile(dir / "run" / "new.csv", "theirs");
-    e.end(out, failure);
-    EXPECT_EQ(ReadFile(dir / "run" / "new.csv"), "theirs") << e.what;
-    EXPECT_FALSE(fs::exists(dir / "moved" / "new.csv")) << e.what;
+TEST(OutputFile, AGivenUpNewFileIsRemovedOnlyWhileItIsStillItsOwn) {
+  for (const Meanwhile& m : kMeanwhile) {
+    for (const Ending& e : kEndings) {
+      TempDir dir;
+      fs::create_directories(dir / "run");
+      RunFailure failure;
+      auto out = std::make_unique<OutputFile>((dir / "run" / "new.csv").string(), &failure);
+      out->Write("mine", 4);
+      out->Flush();
+      ASSERT_EQ(ReadFile(dir / "run" / "new.csv"), "mine") << e.what;
+      if (m.happen) m.happen(dir.path());
+      e.end(out, failure);
+      for (const auto& [name, bytes] : m.after) {
+        if (bytes.empty()) {
+          EXPECT_FALSE(fs::exists(dir / name)) << m.what << ", " << e.what << ": " << name;
+        } else {
+          EXPECT_EQ(ReadFile(dir / name), bytes) << m.what << ", " << e.what << ": " << name;
+        }
+      }
+    }
   }
 }
 

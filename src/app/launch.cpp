@@ -206,6 +206,7 @@ std::vector<NamedFile> InputFilesOf(const HostOptions& o, const std::filesystem:
 void RefuseSharedOutputs(const HostOptions& options) {
   const std::vector<NamedFile> outputs = OutputFilesOf(options);
   std::vector<Identity> identities;
+  identities.reserve(outputs.size());
   for (const NamedFile& o : outputs) identities.emplace_back(o.name);
   for (size_t i = 0; i < outputs.size(); ++i) {
     const std::string& a = outputs[i].name;

@@ -503,10 +503,12 @@ TEST(OutputFailures, AGoodRunPutsItsSnapshotsInPlaceAtTheEnd) {
 // A pipe that nobody reads, yet or any more, holds off no stop signal: the
 // run ends as a stop does, with exit code 0 and its other outputs finished.
 TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal_number, signal_name] : signals) {
     for (const bool reader : {false, true}) {
-      const std::string what = std::string(::strsignal(signal_number)) +
-                               (reader ? ", a reader that takes nothing" : ", no reader");
+      const std::string what =
+          std::string(signal_name) + (reader ? ", a reader that takes nothing" : ", no reader");
       test::TempDir dir;
       WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
       ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);

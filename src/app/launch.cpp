@@ -194,6 +194,13 @@ std::vector<NamedFile> InputFilesOf(const HostOptions& o, const std::filesystem:
   return files;
 }
 
+// The names the snapshots take in their folder: 0001-key.png, 0042-end.png.
+bool SnapshotName(const std::string& name) {
+  const size_t dash = name.find('-');
+  return dash >= 4 && dash != std::string::npos && name.find_first_not_of("0123456789") == dash &&
+         (name.substr(dash) == "-key.png" || name.substr(dash) == "-end.png");
+}
+
 [[noreturn]] void RefuseSame(const std::string& a, const std::string& b, const std::string& name) {
   throw OptionError(a + " and " + b + " name the same file " + name);
 }
@@ -224,11 +231,18 @@ void RefuseSharedOutputs(const HostOptions& options) {
   struct stat root_st {};
   const bool root_found = ::stat(root.c_str(), &root_st) == 0;
   const std::vector<NamedFile> inputs = InputFilesOf(options, root);
+  struct stat shots_st {};
+  const bool shots_found =
+      !options.snapshot_dir.empty() && ::stat(options.snapshot_dir.c_str(), &shots_st) == 0;
   for (size_t i = 0; i < outputs.size(); ++i) {
     const std::string& a = outputs[i].name;
     if (a.rfind("/dev/", 0) == 0) continue;
     for (const NamedFile& input : inputs) {
       if (identities[i].SameFile(Identity(input.name))) RefuseSame(outputs[i].what, input.what, a);
+    }
+    // The snapshots are put in place last, over a file of their names.
+    if (shots_found && identities[i].In(shots_st) && SnapshotName(identities[i].base)) {
+      RefuseSame(outputs[i].what, "--snapshot-dir", a);
     }
     // A new file in the drive's root under one of its names, in any case.
     if (!root_found || !identities[i].In(root_st)) continue;

@@ -253,6 +253,12 @@ TEST(OutputFailures, AnOutputOverAnInputIsRefusedBeforeTheRun) {
       {"the copy yet to be made",
        {"--type", "x", "--dir", "@", "--stdout", "@/luminota.ton"},
        "--stdout and the drive's LUMINOTA.TON name the same file @/luminota.ton"},
+      {"a snapshot",
+       {"--type", "x", "--snapshot-dir", "@", "--midi", "@/0002-key.png"},
+       "--midi and --snapshot-dir name the same file @/0002-key.png"},
+      {"the last snapshot",
+       {"--type", "x", "--snapshot-dir", "@", "--wav", "@/0010-end.png"},
+       "--wav and --snapshot-dir name the same file @/0010-end.png"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;

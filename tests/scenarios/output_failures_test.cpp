@@ -549,5 +549,33 @@ TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
   }
 }
 
+// A run that fails after it has taken snapshots leaves their folder as it
+// was: here the reader of its WAV goes away once the first one is taken.
+TEST(OutputFailures, ARunThatFailsAfterItsFirstSnapshotLeavesTheFolderAsItWas) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  WriteFile(shots / "0001-key.png", "old shots");
+  ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);
+  UniqueFd reader(::open((dir / "p.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader.valid());
+  test::Started run(LUMINOTA_BINARY,
+                    {"--headless", "--type", kKeys, "--wav", "p.wav", "--snapshot-dir", "shots"},
+                    dir.path());
+  // The first snapshot is taken: aside, or (as it must not be) in place.
+  const fs::path aside = shots / (".luminota-snapshots." + std::to_string(run.pid()));
+  const auto taken = [&] {
+    return fs::exists(aside / "0001-key.png") || ReadFile(shots / "0001-key.png") != "old shots";
+  };
+  while (run.Running() && !taken()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  reader.Reset();
+  const auto r = run.Wait(/*give_up_after_s=*/60);
+  EXPECT_EQ(r.exit_code, 2) << r.stderr_text;
+  EXPECT_NE(r.stderr_text.find("p.wav: " + ErrorText(EPIPE)), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(test::Entries(shots), std::vector<std::string>{"0001-key.png"});
+  EXPECT_EQ(ReadFile(shots / "0001-key.png"), "old shots");
+}
+
 }  // namespace
 }  // namespace lum

@@ -124,10 +124,6 @@ void ClearDeadWritersOnTheDrive(const std::filesystem::path& root) {
   if (dir.valid()) ClearNamesOfDeadOwners(dir.get(), kDriveCopy, /*any_case=*/true);
 }
 
-}  // namespace
-
-namespace {
-
 // The files the drive holds that the program reads or writes, in its root.
 constexpr const char* kDriveFiles[] = {"luminota.bsv", kDriveCopy};
 
@@ -197,7 +193,7 @@ std::vector<NamedFile> InputFilesOf(const HostOptions& o, const std::filesystem:
 // The names the snapshots take in their folder: 0001-key.png, 0042-end.png.
 bool SnapshotName(const std::string& name) {
   const size_t dash = name.find('-');
-  return dash >= 4 && dash != std::string::npos && name.find_first_not_of("0123456789") == dash &&
+  return dash != std::string::npos && dash >= 4 && name.find_first_not_of("0123456789") == dash &&
          (name.substr(dash) == "-key.png" || name.substr(dash) == "-end.png");
 }
 

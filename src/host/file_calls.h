@@ -59,10 +59,10 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-// Removes `name` in `dir_fd` only while it is still the file `mine` (its
-// device and inode): a name that another writer has put a whole file under
-// meanwhile stays. 0, or the errno of the failure (ESTALE for a file that is
-// no longer ours).
+// Removes `name` in `dir_fd` only while it is still the file of this device
+// and inode: a name that another writer has put a whole file under meanwhile
+// stays. 0, or the errno of the failure (ESTALE for a file that is no longer
+// the one given).
 int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode);
 
 // Writes all `count` bytes through CurrentFileCalls(); 0, or the errno of the

@@ -116,8 +116,9 @@ bool OutputFile::OpenNew() {
   fd_ = UniqueFd(
       ::openat(folder_.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd_.valid()) {
+    const int error = errno;
     folder_.Reset();
-    if (errno != EEXIST) Refuse(name_, errno);
+    if (error != EEXIST) Refuse(name_, error);
     return false;  // made meanwhile, or a dangling link: replaced like a file
   }
   struct stat st {};

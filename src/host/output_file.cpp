@@ -17,7 +17,8 @@ namespace {
 constexpr size_t kBufferBytes = size_t{64} * 1024;
 
 // What a stream's write gives when a stop signal came while its reader
-// took nothing: the run ends as a stop does, this output without the rest.
+// took nothing (WaitForRoomOrStop's): the run ends as a stop does, this
+// output without the rest.
 constexpr int kStopped = ECANCELED;
 
 // How often a pipe that has no reader yet is opened again.
@@ -32,7 +33,7 @@ int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
     const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitUntilWritableOrStopped(fd, -1)) return kStopped;
+      if (const int error = WaitForRoomOrStop(fd, -1); error != 0) return error;
       continue;
     }
     if (n < 0) return errno;
@@ -67,8 +68,8 @@ int OpenPipe(const std::string& name) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 || (errno != ENXIO && errno != EINTR)) return fd;
     // No reader yet.
-    if (!WaitUntilWritableOrStopped(-1, kReaderLookMs)) {
-      errno = kStopped;
+    if (const int error = WaitForRoomOrStop(-1, kReaderLookMs); error != 0) {
+      errno = error;
       return -1;
     }
   }

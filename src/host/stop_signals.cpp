@@ -56,15 +56,15 @@ int StopSignalFd() {
   return wake_read.load(std::memory_order_relaxed);
 }
 
-bool WaitUntilWritableOrStopped(int fd, int timeout_ms) {
+int WaitForRoomOrStop(int fd, int timeout_ms) {
   pollfd fds[2] = {{fd, POLLOUT, 0}, {StopSignalFd(), POLLIN, 0}};
   while (!StopSignalled()) {
     const int n = ::poll(fds, 2, timeout_ms);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;  // a poll that fails: let the write say why
-    return (fds[1].revents & POLLIN) == 0;
+    if (n < 0) return errno;
+    return (fds[1].revents & POLLIN) != 0 ? ECANCELED : 0;
   }
-  return false;
+  return ECANCELED;
 }
 
 }  // namespace lum

@@ -20,8 +20,8 @@ inline bool StopSignalled() {
 // CatchStopSignals.
 int StopSignalFd();
 // Waits until `fd` takes more bytes (or has failed), at most `timeout_ms`
-// (-1: no limit); false once a stop signal has come, whose run then ends
-// without these bytes.
-bool WaitUntilWritableOrStopped(int fd, int timeout_ms);
+// (-1: no limit): 0 then, ECANCELED once a stop signal has come (the run
+// ends without these bytes), or the errno of a failed wait.
+int WaitForRoomOrStop(int fd, int timeout_ms);
 
 }  // namespace lum

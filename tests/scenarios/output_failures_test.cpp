@@ -476,15 +476,21 @@ TEST(OutputFailures, EveryRunClearsTheCopysHiddenNamesThatKilledRunsLeft) {
   for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "kept") << name;
 }
 
+// A picture, and a snapshot folder that holds an old 0001-key.png.
+fs::path PictureAndAnOldSnapshot(const test::TempDir& dir) {
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  WriteFile(shots / "0001-key.png", "old shots");
+  return shots;
+}
+
 // The snapshots of a good run take the place of the old ones at its end,
 // with their permissions; the hidden folder they waited in goes, and so
 // does one that a killed run left.
 TEST(OutputFailures, AGoodRunPutsItsSnapshotsInPlaceAtTheEnd) {
   test::TempDir dir;
-  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
-  const fs::path shots = dir / "shots";
-  fs::create_directories(shots);
-  WriteFile(shots / "0001-key.png", "old shots");
+  const fs::path shots = PictureAndAnOldSnapshot(dir);
   fs::permissions(shots / "0001-key.png", fs::perms(0640));
   WriteFile(shots / "9999-key.png", "older still");
   const fs::path left = shots / (".luminota-snapshots." + std::to_string(ADeadPid()));
@@ -553,10 +559,7 @@ TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
 // was: here the reader of its WAV goes away once the first one is taken.
 TEST(OutputFailures, ARunThatFailsAfterItsFirstSnapshotLeavesTheFolderAsItWas) {
   test::TempDir dir;
-  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
-  const fs::path shots = dir / "shots";
-  fs::create_directories(shots);
-  WriteFile(shots / "0001-key.png", "old shots");
+  const fs::path shots = PictureAndAnOldSnapshot(dir);
   ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);
   UniqueFd reader(::open((dir / "p.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   ASSERT_TRUE(reader.valid());

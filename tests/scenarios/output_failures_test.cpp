@@ -479,7 +479,7 @@ TEST(OutputFailures, EveryRunClearsTheCopysHiddenNamesThatKilledRunsLeft) {
 // A picture, and a snapshot folder that holds an old 0001-key.png.
 fs::path PictureAndAnOldSnapshot(const test::TempDir& dir) {
   WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
-  const fs::path shots = dir / "shots";
+  fs::path shots = dir / "shots";
   fs::create_directories(shots);
   WriteFile(shots / "0001-key.png", "old shots");
   return shots;

@@ -51,7 +51,8 @@ Described::Described(HostOptions& o)
            "script plays ends the script. The title says what the program waits for.\n"
            "\n"
            "Exit codes: 0 the program ended, 2 a bad option or file, 3 the key script\n"
-           "was used up while the program waited for a key, 255 an internal fault.",
+           "was used up while the program waited for a key, 4 the program ended with a\n"
+           "run-time error's report, 255 an internal fault.",
            [](const std::string& arg) { return "unknown option '" + arg + "' (see --help)"; }) {
   line.Flag("--headless", o.headless, "no window and no audio device; a virtual clock");
   line.Option("--keys", "FILE", "a key script typed first (line ends type Enter)",

@@ -1,11 +1,17 @@
 #pragma once
 // --snapshot-dir: a PNG of the screen each time the program waits for a key,
 // and one at the end. Names sort in the order taken: 0001-key.png, ...,
-// 0042-end.png. Each file is written whole; one that cannot be written is a
-// failed output of the run (exit 2, the program stops at that wait).
+// 0042-end.png. Like every other output they stand back until the run ends:
+// each is written whole into a hidden folder of the run's own inside the
+// folder, and only the last look puts them all in place. A run that fails
+// (exit 2, the program stops at that wait) leaves the folder as it was.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/file_calls.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "runtime/errors/ending.h"
@@ -14,19 +20,31 @@ namespace lum {
 
 class Snapshots {
  public:
-  // Creates the folder and makes sure a file can be made in it; throws
-  // OutputError naming it when not.
+  // Creates the folder and the run's hidden one in it; throws OutputError
+  // naming the folder when either cannot be made.
   Snapshots(const std::filesystem::path& dir, const FrameSource& screen);
+  ~Snapshots();  // what was not put in place is dropped
+  Snapshots(const Snapshots&) = delete;
+  Snapshots& operator=(const Snapshots&) = delete;
+
   void Take(const std::string& what);  // "key" or "end"
+  // Puts what was taken in place of the folder's files of the same names,
+  // unless the run has failed; then, or either way, the hidden folder goes.
+  void PutInPlace();
   // At every key wait of the host, and last before the start-up screen
-  // comes back.
+  // comes back, which puts them in place.
   void Attach(Host& host, ProgramEnding& ending);
 
  private:
+  void Drop();
+
   std::filesystem::path dir_;
   const FrameSource& screen_;
   RunFailure* failure_ = nullptr;
-  int taken_ = 0;
+  UniqueFd dir_fd_;
+  std::string staging_name_;
+  UniqueFd staging_fd_;
+  std::vector<std::string> taken_;
 };
 
 }  // namespace lum

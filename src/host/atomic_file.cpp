@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -35,8 +36,12 @@ bool AllDigits(const std::string& s) {
 
 // The owner's pid of a hidden name of NAME ("<pid>.<n>" after the prefix),
 // or 0 for any other entry.
-pid_t OwnerOf(const std::string& entry, const std::string& prefix) {
-  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+pid_t OwnerOf(const std::string& entry, const std::string& prefix, bool any_case) {
+  if (entry.size() < prefix.size()) return 0;
+  if (any_case ? ::strncasecmp(entry.c_str(), prefix.c_str(), prefix.size()) != 0
+               : entry.compare(0, prefix.size(), prefix) != 0) {
+    return 0;
+  }
   const std::string rest = entry.substr(prefix.size());
   const size_t dot = rest.find('.');
   if (dot == std::string::npos || dot > 9) return 0;
@@ -139,27 +144,33 @@ void AtomicFile::Create() {
     return;
   }
   created_mode_ = st.st_mode & 0777;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   if (const int err = ApplyPermissions()) Fail(WriteStep::kCreate, err);
 }
 
-// Hidden names of this target whose owner is gone: a run killed between
-// naming its file and renaming it.
-void AtomicFile::ClearDeadOwners() const {
-  const int list_fd = ::openat(dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void ClearNamesOfDeadOwners(int dir_fd, const std::string& target, bool any_case) {
+  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (list_fd < 0) return;
   DIR* dir = ::fdopendir(list_fd);
   if (dir == nullptr) {
     ::close(list_fd);
     return;
   }
-  const std::string prefix = HiddenPrefix(name_);
+  const std::string prefix = HiddenPrefix(target);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): this thread alone reads the stream it opened
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t owner = OwnerOf(entry->d_name, prefix);
+    const pid_t owner = OwnerOf(entry->d_name, prefix, any_case);
     if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dir_.get(), entry->d_name, 0);
+    if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dir_fd, entry->d_name, 0);
   }
   ::closedir(dir);
+}
+
+// Hidden names of this target whose owner is gone: a run killed between
+// naming its file and renaming it.
+void AtomicFile::ClearDeadOwners() const {
+  ClearNamesOfDeadOwners(dir_.get(), name_, false);
 }
 
 const WriteResult& AtomicFile::Fail(WriteStep step, int error) {
@@ -250,7 +261,9 @@ WriteResult AtomicFile::Commit() {
   if (calls.fsync(fd_.get()) != 0) return Fail(WriteStep::kFlush, errno);
   if (nameless_ && LinkAsTarget()) {
     if (const int err = fd_.Close()) {
-      ::unlinkat(dir_.get(), name_.c_str(), 0);  // the name was this file's alone
+      // Taken back while it is still this file: another writer may have
+      // put a whole one in its place meanwhile.
+      (void)UnlinkIfStill(dir_.get(), name_.c_str(), device_, inode_);
       return Fail(WriteStep::kClose, err);
     }
   } else {

@@ -46,6 +46,11 @@ struct [[nodiscard]] WriteResult {
   std::string Message() const;
 };
 
+// Removes the hidden names of `target` in the folder `dir_fd` that a killed
+// writer left; `any_case` matches the target's name without regard to case
+// (a drive, where any case of the name is the same file).
+void ClearNamesOfDeadOwners(int dir_fd, const std::string& target, bool any_case);
+
 class AtomicFile {
  public:
   // `name` in the folder `dir_fd` (which stays the caller's; a copy is
@@ -96,6 +101,8 @@ class AtomicFile {
   bool nameless_ = false;
   bool committed_ = false;
   mode_t created_mode_ = 0600;
+  dev_t device_ = 0;  // the temporary file's identity
+  ino_t inode_ = 0;
   std::optional<mode_t> kept_mode_;
   WriteResult status_;
 };

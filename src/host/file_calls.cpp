@@ -50,6 +50,13 @@ int UniqueFd::Close() {
   return result == 0 ? 0 : errno;
 }
 
+int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
+  struct stat st {};
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (st.st_dev != device || st.st_ino != inode) return ESTALE;
+  return ::unlinkat(dir_fd, name, 0) == 0 ? 0 : errno;
+}
+
 int WriteAll(int fd, const uint8_t* bytes, size_t count) {
   while (count > 0) {
     const ssize_t written = CurrentFileCalls().write(fd, bytes, count);

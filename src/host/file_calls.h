@@ -4,6 +4,7 @@
 // small file system can be mounted, or a rename fail), and an owned
 // descriptor, so that every way out of a load or a save closes its file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -57,6 +58,12 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Removes `name` in `dir_fd` only while it is still the file of this device
+// and inode: a name that another writer has put a whole file under meanwhile
+// stays. 0, or the errno of the failure (ESTALE for a file that is no longer
+// the one given).
+int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode);
 
 // Writes all `count` bytes through CurrentFileCalls(); 0, or the errno of the
 // failure (ENOSPC for a write that stops short without one).

@@ -9,19 +9,33 @@
 #include <filesystem>
 
 #include "host/error_text.h"
+#include "host/stop_signals.h"
 
 namespace lum {
 namespace {
 
 constexpr size_t kBufferBytes = size_t{64} * 1024;
 
+// What a stream's write gives when a stop signal came while its reader
+// took nothing (WaitForRoomOrStop's): the run ends as a stop does, this
+// output without the rest.
+constexpr int kStopped = ECANCELED;
+
+// How often a pipe that has no reader yet is opened again.
+constexpr int kReaderLookMs = 50;
+
 // A new file and a stream are written with the system's own calls; the
 // tests' table of file calls (CurrentFileCalls) is the replacing writer's
-// and the picture files'.
+// and the picture files'. A pipe is written without blocking (see
+// OpenPipe), waiting for room or for a stop signal.
 int WriteOutAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   while (size > 0) {
     const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (const int error = WaitForRoomOrStop(fd, -1); error != 0) return error;
+      continue;
+    }
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     bytes += n;
@@ -47,6 +61,20 @@ bool StandsForAnOpenFile(const std::string& name) {
   return target.rfind("/proc/", 0) == 0 || target.rfind("/dev/", 0) == 0;
 }
 
+// A named pipe is opened without blocking, so that a reader that never
+// comes does not hold off a stop: -1 and errno, or -1 and kStopped.
+int OpenPipe(const std::string& name) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || (errno != ENXIO && errno != EINTR)) return fd;
+    // No reader yet.
+    if (const int error = WaitForRoomOrStop(-1, kReaderLookMs); error != 0) {
+      errno = error;
+      return -1;
+    }
+  }
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
@@ -55,20 +83,19 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
   struct stat st {};
   const bool exists = ::stat(name_.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) Refuse(name_, errno);
-  if (!exists && shown == Shown::kAsItGrows) {
-    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd_.valid()) return;
-    if (errno != EEXIST) Refuse(name_, errno);
-    // Made meanwhile, or a dangling link: replaced like a file.
-  }
+  if (!exists && shown == Shown::kAsItGrows && OpenNew()) return;
   if (exists && S_ISDIR(st.st_mode)) Refuse(name_, EISDIR);
   if (exists && (!S_ISREG(st.st_mode) || StandsForAnOpenFile(name_))) {
     // A pipe, a terminal, /dev/null: never replaced by a file. A regular
     // file behind /dev/stdout is added to where its holder left it.
     kind_ = Kind::kStream;
     const int append = S_ISREG(st.st_mode) ? O_APPEND : 0;
-    fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
-    if (!fd_.valid()) Refuse(name_, errno);
+    fd_ = UniqueFd(S_ISFIFO(st.st_mode) ? OpenPipe(name_)
+                                        : ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | append));
+    // Stopped before its reader came: the run ends at the program's first
+    // wait, and this output takes nothing.
+    if (!fd_.valid() && errno == kStopped) stopped_ = true;
+    if (!fd_.valid() && !stopped_) Refuse(name_, errno);
     return;
   }
   // A file the user may not write is not replaced behind their back.
@@ -78,11 +105,45 @@ OutputFile::OutputFile(std::string name, RunFailure* failure, Shown shown)
   if (const WriteResult r = replacement_->status(); !r.ok()) Refuse(name_, r.error);
 }
 
+// Made in its folder's descriptor, so that a failed run removes this file
+// and no other: the folder may be renamed, the name taken by another run.
+bool OutputFile::OpenNew() {
+  const std::filesystem::path path(name_);
+  const std::string base = path.filename().string();
+  if (base.empty()) Refuse(name_, EISDIR);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  folder_ = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.valid()) Refuse(name_, errno);
+  fd_ = UniqueFd(
+      ::openat(folder_.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd_.valid()) {
+    const int error = errno;
+    folder_.Reset();
+    if (error != EEXIST) Refuse(name_, error);
+    return false;  // made meanwhile, or a dangling link: replaced like a file
+  }
+  struct stat st {};
+  if (::fstat(fd_.get(), &st) != 0) {
+    const int error = errno;
+    fd_.Reset();
+    (void)::unlinkat(folder_.get(), base.c_str(), 0);
+    Refuse(name_, error);
+  }
+  base_ = base;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return true;
+}
+
 OutputFile::~OutputFile() {
   Abandon();
 }
 
 void OutputFile::Fail(int error) {
+  if (error == kStopped) {
+    stopped_ = true;  // not a failure: the run is ending on a stop signal
+    return;
+  }
   if (!failed_) failure_->ReportFile(name_, error);
   failed_ = true;
 }
@@ -103,7 +164,7 @@ bool OutputFile::PushBuffer() {
 // Never allocates: the buffer was reserved whole at the start, so a writer
 // on the tick handler or a full memory cannot throw here.
 void OutputFile::Write(const void* bytes, size_t size) {
-  if (done_ || failed()) return;
+  if (done_ || stopped_ || failed()) return;
   const auto* b = static_cast<const uint8_t*>(bytes);
   if (buffer_.size() + size > kBufferBytes && !PushBuffer()) return;
   if (size >= kBufferBytes) {
@@ -114,12 +175,12 @@ void OutputFile::Write(const void* bytes, size_t size) {
 }
 
 void OutputFile::Flush() {
-  if (done_ || failed()) return;
+  if (done_ || stopped_ || failed()) return;
   PushBuffer();
 }
 
 void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
-  if (done_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return;
+  if (done_ || stopped_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return;
   const auto* b = static_cast<const uint8_t*>(bytes);
   const int error = replacement_ ? replacement_->WriteAt(offset, {b, size}).error
                                  : WriteOutAt(fd_.get(), b, size, static_cast<int64_t>(offset));
@@ -128,7 +189,8 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
 
 void OutputFile::Finish() {
   if (done_) return;
-  if (failed() || !PushBuffer()) return Abandon();
+  // A stream cut short by a stop (now or before) is closed as it is.
+  if (failed() || !PushBuffer() || stopped_) return Abandon();
   if (replacement_) {
     if (const WriteResult r = replacement_->Commit(); !r.ok()) Fail(r.error);
   } else {
@@ -144,7 +206,9 @@ void OutputFile::Abandon() {
   done_ = true;
   replacement_.reset();  // the target as it was, nothing beside it
   fd_.Reset();
-  if (kind_ == Kind::kNew) ::unlink(name_.c_str());
+  if (kind_ == Kind::kNew && folder_.valid()) {
+    (void)UnlinkIfStill(folder_.get(), base_.c_str(), device_, inode_);
+  }
 }
 
 }  // namespace lum

@@ -16,6 +16,8 @@
 // the run's RunFailure as "NAME: reason"; from then on the file takes no
 // more bytes and is never put in place. Nothing after the constructor
 // throws, so the writers may run under the tick lock and on any thread.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +70,7 @@ class OutputFile {
 
  private:
   enum class Kind { kReplace, kNew, kStream };
+  bool OpenNew();  // false when the name is taken (kReplace then)
   void Fail(int error);
   bool PushBuffer();
   int WriteOut(const uint8_t* bytes, size_t size);  // the errno of a failure, else 0
@@ -78,8 +81,13 @@ class OutputFile {
   Kind kind_ = Kind::kNew;
   std::unique_ptr<AtomicFile> replacement_;  // kReplace
   UniqueFd fd_;                              // kNew, kStream
+  UniqueFd folder_;                          // kNew: where it was made,
+  std::string base_;                         // under this name,
+  dev_t device_ = 0;                         // as this file
+  ino_t inode_ = 0;
   std::vector<uint8_t> buffer_;
   bool failed_ = false;
+  bool stopped_ = false;  // a stream whose reader took nothing before a stop
   bool done_ = false;
 };
 

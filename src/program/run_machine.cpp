@@ -31,6 +31,9 @@ void EchoToStderr(const Bytes& report) {
 int RunToTheEnd(Services& s, const std::function<void(Services&)>& program) {
   Bytes report;
   bool interrupted = false;
+  // An untrapped error ends the program as the stop does, but a script or
+  // the batch tool must tell it from a good run.
+  bool error_report = false;
   try {
     if (program) {
       program(s);
@@ -40,12 +43,14 @@ int RunToTheEnd(Services& s, const std::function<void(Services&)>& program) {
     }
   } catch (const RunTimeError& e) {
     report = ErrorReportText(ErrorText(e.number()), s.trap.label(), s.trap.location());
+    error_report = true;
   } catch (const ProgramStop&) {
     report = ErrorReportText(text::Stop(), 8888, s.trap.location());
   } catch (const ProgramInterrupted&) {
     interrupted = true;
   } catch (const FatalCondition& f) {
     report = ErrorReportText(f.text, s.trap.label(), s.trap.location());
+    error_report = true;
   } catch (const std::bad_alloc&) {
     // Memory exhausted is the machine's failure, not the program's fault:
     // the outputs are abandoned and the run ends with the one line.
@@ -78,7 +83,10 @@ int RunToTheEnd(Services& s, const std::function<void(Services&)>& program) {
   } else {
     EchoToStderr(text::Interruption());
   }
-  return s.ending.Finish(s.host, [&](uint8_t c) { s.console.DosWrite(c); });
+  const int exit_code = s.ending.Finish(s.host, [&](uint8_t c) { s.console.DosWrite(c); });
+  // A stop from outside during the exit prompt still ended an error's run;
+  // a used-up script or a failed output keeps its own code.
+  return error_report && exit_code == 0 ? kErrorReportExit : exit_code;
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ TEST(DriveEdgesThroughTheProgram, APictureLinkedFromOutsideIsNotFound) {
   WriteFile(outside / "picture", test::MakeInputPicture(13, [](int, int) { return 1; }));
   fs::create_symlink(outside / "picture", dir / "luminota.bsv");
   const test::RunResult r = test::RunLuminota({"--headless", "--type", "13\nkk"}, dir.path());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 4);  // an error's report
   EXPECT_EQ(r.stderr_text.substr(0, 29), "luminota: File non trovato ne");
   EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
 }

@@ -56,7 +56,7 @@ TEST(Ending, AnUntrappedErrorAtLabelZeroIsReportedThenTheExitPromptTakesAKey) {
     s.trap.Statement(0x0042, [] { RaiseError(ErrorNumber::kOverflow); });
     s.console.PrintLine(Cp437("mai"));
   });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kErrorReportExit);
   EXPECT_EQ(m.Row(1), "prima");
   EXPECT_EQ(m.Row(2), "");
   EXPECT_EQ(m.Row(3), "Overflow nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:0042");
@@ -86,7 +86,7 @@ TEST(Ending, WithStandardOutputRedirectedTheReportGoesToTheFileAndNoKeyIsAwaited
                            s.trap.Statement(0x0044,
                                             [] { RaiseError(ErrorNumber::kWrongFileAccessMode); });
                          }),
-              0);
+              kErrorReportExit);
     EXPECT_EQ(m.Row(1), "");  // nothing on the screen
   }
   EXPECT_EQ(test::ReadFile(out),

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PictureThroughTheProgram,
 
 TEST(PictureThroughTheProgram, MissingPictureIsReportedAfterTheModeIsSet) {
   ProgramRun run("13{Enter}xx");
-  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Run(), kErrorReportExit);
   const std::string transcript = ReadFile(run.dir / "transcript.txt");
   const std::string waited = "\"ma, solo alla fine, scambier\xC3\xB2 i COLORI pari/dispari.\"\n";
   const std::string report =

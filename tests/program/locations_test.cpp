@@ -81,7 +81,8 @@ std::string RunAlone(const FailingStep& step, const test::TempDir& dir) {
   const test::RunResult r = test::RunLuminota({"--headless", "--dir", dir.path().string(), "--type",
                                                step.keys, "--transcript", transcript.string()},
                                               dir.path());
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  // The stop is the program's own end; every other report is an error's.
+  EXPECT_EQ(r.exit_code, step.report.rfind("STOP", 0) == 0 ? 0 : 4) << r.stderr_text;
   return ReadFile(transcript);
 }
 
@@ -103,7 +104,7 @@ std::string RunWithSeam(const FailingStep& step, const test::TempDir& dir) {
     });
   }
   if (step.seam == Seam::kFullDisk) CurrentFileCalls().write = &DiskFull;
-  EXPECT_EQ(RunMachine(services), 0);
+  EXPECT_EQ(RunMachine(services), kErrorReportExit);
   return ReadFile(dir / "transcript.txt");
 }
 

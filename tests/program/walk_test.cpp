@@ -214,7 +214,7 @@ TEST(WalkTrap, AFrequencyOverflowInTheFirstTileEndsTheRunWithOverflow) {
   test::TempDir dir;
   Walk w(13, "", (dir / "out").string());
   w.Paint([](int, int) { return 200; });
-  EXPECT_EQ(w.PlayAsProgram("ASARLS", 0), 0);
+  EXPECT_EQ(w.PlayAsProgram("ASARLS", 0), kErrorReportExit);
   const std::string out = test::ReadFile(dir / "out");
   EXPECT_EQ(out.substr(0, 30), "\nOverflow nel riga 0 del modul") << out;
   EXPECT_EQ(w.log.calls.size(), 1u);  // only the silence before the walk
@@ -225,7 +225,7 @@ TEST(WalkTrap, ANegativeRootInTheFirstTileEndsTheRunBeforeTheTrapIsArmed) {
   test::TempDir dir;
   Walk w(13, "", (dir / "out").string());
   w.Paint([](int, int) { return 0; });
-  EXPECT_EQ(w.PlayAsProgram("ASARRG", 0.5f), 0);
+  EXPECT_EQ(w.PlayAsProgram("ASARRG", 0.5f), kErrorReportExit);
   const std::string out = test::ReadFile(dir / "out");
   EXPECT_EQ(out.substr(0, 45), "\nChiamata di funzione non lecita nel riga 0 d") << out;
   EXPECT_EQ(w.log.calls.size(), 1u);

@@ -2,6 +2,7 @@
 // a used-up key script ends with 3, never a hang.
 #include <gtest/gtest.h>
 
+#include "support/picture_files.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -57,6 +58,37 @@ TEST(HostErrors, AUsedUpScriptWhileTheProgramWaitsEndsWithThree) {
             std::string::npos);
 }
 
+// Scripts and the batch tool tell an error's report from the program's own
+// ends by the exit code alone.
+TEST(HostErrors, AnUntrappedErrorsReportEndsWithFourTheProgramsOwnEndsWithZero) {
+  struct Case {
+    const char* what;
+    bool picture;
+    const char* keys;
+    int exit_code;
+    const char* stderr_start;
+  };
+  const Case cases[] = {
+      {"no picture", false, "13\nkk", 4, "luminota: File non trovato nel riga 0"},
+      {"a mode refused", true, "0\nkk", 4, "luminota: Chiamata di funzione non lecita nel riga 0"},
+      {"the report's prompt without its key", false, "13\nk", 3,
+       "luminota: File non trovato nel riga 0"},
+      {"the walk ended with /", true, "13\nkk0\nA\nS\nL\nR\nR\nS\nkk{wait 1}/xxx", 0,
+       "luminota: STOP nel riga 8888"},
+      {"an interrupted entry", true, "{Ctrl+C}k", 0, "luminota: *Interruzione*"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    if (c.picture) {
+      test::WriteFile(dir / "luminota.bsv",
+                      test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+    }
+    const auto r = RunLuminota({"--headless", "--type", c.keys}, dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << ": " << r.stderr_text;
+    EXPECT_EQ(r.stderr_text.rfind(c.stderr_start, 0), 0u) << c.what << ": " << r.stderr_text;
+  }
+}
+
 TEST(HostErrors, HelpListsTheOptions) {
   test::TempDir dir;
   const auto r = RunLuminota({"--help"}, dir.path());
@@ -66,6 +98,9 @@ TEST(HostErrors, HelpListsTheOptions) {
         "--transcript", "--stdout", "--dir", "--adapter", "--dither"}) {
     EXPECT_NE(r.stdout_text.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(r.stdout_text.find("4 the program ended with a\nrun-time error's report"),
+            std::string::npos)
+      << r.stdout_text;
 }
 
 }  // namespace

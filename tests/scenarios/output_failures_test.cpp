@@ -2,20 +2,28 @@
 // before the program starts, one whose disk fills up ends at the program's
 // next wait; either way with exit code 2, one line naming the file and its
 // reason, and every file the run did not finish as it was before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <thread>
 
 #include "host/error_text.h"
 #include "host/headless/headless_host.h"
 #include "program/run_machine.h"
 #include "runtime/tone/tone_outputs.h"
+#include "support/file_checks.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -82,17 +90,14 @@ bool WrittenAfterTheReport(const Output& o) {
   return IsStdout(o) || std::string(o.option) == "--piano-roll";
 }
 
-// Every file as it was; a snapshot is a whole file from the moment it is
-// taken, so one taken before the failure stays, whole.
+// Every file as it was; the snapshots' folder too: the snapshots taken
+// before the failure stand back with the rest, none added, none replaced.
 void ExpectOthersAsTheyWere(const fs::path& dir, const Output& odd) {
   for (const Output& o : kOutputs) {
     if (o.name == odd.name) continue;
     if (IsFolder(o)) {
-      for (const auto& e : fs::directory_iterator(dir / o.name)) {
-        const std::string shot = ReadFile(e.path());
-        EXPECT_TRUE(shot == "old shots" || shot.rfind("\x89PNG", 0) == 0) << e.path();
-      }
-      continue;
+      EXPECT_EQ(test::Entries(dir / o.name), std::vector<std::string>{"0001-key.png"})
+          << "after " << odd.option;
     }
     EXPECT_EQ(ReadFile(OldFile(dir / o.name, o)), std::string("old ") + o.name)
         << o.option << " after " << odd.option;
@@ -215,6 +220,77 @@ TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.stderr_text, "luminota: --wav and --tone-log name the same file a.wav\n");
   EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
+}
+
+// An output over an input would lose the input: the picture, the key
+// script, the drive's copy. Each is found by what the name reaches (links
+// and hard links included), and in the drive by its name in any case.
+TEST(OutputFailures, AnOutputOverAnInputIsRefusedBeforeTheRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after --headless; "@" stands for the drive's folder
+    const char* line;               // after "luminota: "
+  };
+  const Case cases[] = {
+      {"the picture",
+       {"--wav", "@/luminota.bsv"},
+       "--wav and the drive's luminota.bsv name the same file @/luminota.bsv"},
+      {"the picture in another case",
+       {"--tone-log", "@/LUMINOTA.BSV"},
+       "--tone-log and the drive's luminota.bsv name the same file @/LUMINOTA.BSV"},
+      {"the picture through a link",
+       {"--midi", "../elsewhere/link.mid"},
+       "--midi and the drive's luminota.bsv name the same file ../elsewhere/link.mid"},
+      {"the key script",
+       {"--keys", "../s.keys", "--midi", "../s.keys"},
+       "--midi and --keys name the same file ../s.keys"},
+      {"the key script through a hard link",
+       {"--keys", "../s.keys", "--transcript", "../hard.txt"},
+       "--transcript and --keys name the same file ../hard.txt"},
+      {"the copy",
+       {"--type", "x", "--wav", "@/LUMINOTA.TON"},
+       "--wav and the drive's LUMINOTA.TON name the same file @/LUMINOTA.TON"},
+      {"the copy yet to be made",
+       {"--type", "x", "--dir", "@", "--stdout", "@/luminota.ton"},
+       "--stdout and the drive's LUMINOTA.TON name the same file @/luminota.ton"},
+      {"a snapshot",
+       {"--type", "x", "--snapshot-dir", "@", "--midi", "@/0002-key.png"},
+       "--midi and --snapshot-dir name the same file @/0002-key.png"},
+      {"the last snapshot",
+       {"--type", "x", "--snapshot-dir", "@", "--wav", "@/0010-end.png"},
+       "--wav and --snapshot-dir name the same file @/0010-end.png"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path drive = dir / "drive";
+    fs::create_directories(drive);
+    fs::create_directories(dir / "elsewhere");
+    const std::string picture = test::MakeInputPicture(13, [](int x, int) { return x % 7; });
+    WriteFile(drive / "luminota.bsv", picture);
+    WriteFile(dir / "s.keys", kKeys);
+    fs::create_hard_link(dir / "s.keys", dir / "hard.txt");
+    fs::create_symlink(drive / "luminota.bsv", dir / "elsewhere" / "link.mid");
+    const bool copy_made = std::string(c.what) == "the copy";
+    if (copy_made) WriteFile(drive / "LUMINOTA.TON", "the copy");
+    const auto with_drive = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, drive.string());
+      return text;
+    };
+    std::vector<std::string> args = {"--headless"};
+    for (const auto& a : c.args) args.push_back(with_drive(a));
+    // The picture is read from the current folder unless --dir says.
+    const auto r = test::RunLuminota(args, drive);
+    EXPECT_EQ(r.exit_code, 2) << c.what;
+    EXPECT_EQ(r.stderr_text, "luminota: " + with_drive(c.line) + "\n") << c.what;
+    EXPECT_EQ(ReadFile(drive / "luminota.bsv"), picture) << c.what;
+    EXPECT_EQ(ReadFile(dir / "s.keys"), kKeys) << c.what;
+    EXPECT_EQ(fs::exists(drive / "LUMINOTA.TON"), copy_made) << c.what;
+    if (copy_made) {
+      EXPECT_EQ(ReadFile(drive / "LUMINOTA.TON"), "the copy");
+    }
+    EXPECT_EQ(test::Entries(drive).size(), copy_made ? 2u : 1u) << c.what;
+  }
 }
 
 TEST(OutputFailures, AFolderIsRefusedAPipeWrittenThrough) {
@@ -372,6 +448,136 @@ TEST(OutputFailures, ASuccessfulRunReplacesEachOutputWholeAndKeepsItsPermissions
     EXPECT_EQ(ReadFile(old_dir / o.name), ReadFile(new_dir / o.name)) << o.option;
     EXPECT_EQ(fs::status(old_dir / o.name).permissions(), fs::perms(0640)) << o.option;
   }
+}
+
+// The pid of a process that has come and gone.
+pid_t ADeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(OutputFailures, EveryRunClearsTheCopysHiddenNamesThatKilledRunsLeft) {
+  test::TempDir dir;
+  const std::string dead = std::to_string(ADeadPid());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> cleared = {".LUMINOTA.TON." + dead + ".0",
+                                            ".luminota.ton." + dead + ".7"};
+  const std::vector<std::string> kept = {".LUMINOTA.TON." + alive + ".0", ".LUMINOTA.TON.notes",
+                                         ".out.wav." + dead + ".0"};
+  for (const auto& name : cleared) WriteFile(dir / name, "left");
+  for (const auto& name : kept) WriteFile(dir / name, "kept");
+  // A run that ends at its first question, long before any save.
+  const auto r = test::RunLuminota({"--headless", "--type", ""}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.stderr_text;
+  for (const auto& name : cleared) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "kept") << name;
+}
+
+// A picture, and a snapshot folder that holds an old 0001-key.png.
+fs::path PictureAndAnOldSnapshot(const test::TempDir& dir) {
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  WriteFile(shots / "0001-key.png", "old shots");
+  return shots;
+}
+
+// The snapshots of a good run take the place of the old ones at its end,
+// with their permissions; the hidden folder they waited in goes, and so
+// does one that a killed run left.
+TEST(OutputFailures, AGoodRunPutsItsSnapshotsInPlaceAtTheEnd) {
+  test::TempDir dir;
+  const fs::path shots = PictureAndAnOldSnapshot(dir);
+  fs::permissions(shots / "0001-key.png", fs::perms(0640));
+  WriteFile(shots / "9999-key.png", "older still");
+  const fs::path left = shots / (".luminota-snapshots." + std::to_string(ADeadPid()));
+  fs::create_directories(left);
+  WriteFile(left / "0001-key.png", "left");
+  const auto r =
+      test::RunLuminota({"--headless", "--type", kKeys, "--snapshot-dir", "shots"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::vector<std::string> names = test::Entries(shots);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names.back(), "9999-key.png");  // not this run's: left alone
+  EXPECT_EQ(ReadFile(shots / "9999-key.png"), "older still");
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu-%s.png", i + 1, i + 2 < names.size() ? "key" : "end");
+    EXPECT_EQ(names[i], name);
+    EXPECT_EQ(ReadFile(shots / names[i]).rfind("\x89PNG", 0), 0u) << names[i];
+  }
+  EXPECT_EQ(test::ModeOf(shots / "0001-key.png"), 0640u);
+}
+
+// A pipe that nobody reads, yet or any more, holds off no stop signal: the
+// run ends as a stop does, with exit code 0 and its other outputs finished.
+TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal_number, signal_name] : signals) {
+    for (const bool reader : {false, true}) {
+      const std::string what =
+          std::string(signal_name) + (reader ? ", a reader that takes nothing" : ", no reader");
+      test::TempDir dir;
+      WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+      ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);
+      UniqueFd held;
+      if (reader) {
+        held = UniqueFd(::open((dir / "p.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(held.valid());
+        ASSERT_GT(::fcntl(held.get(), F_SETPIPE_SZ, 4096), 0);
+      }
+      test::Started run(LUMINOTA_BINARY,
+                        {"--headless", "--type", kKeys, "--wav", "p.wav", "--tone-log", "tones.csv",
+                         "--transcript", "t.txt"},
+                        dir.path());
+      // Ready when the pipe is full, or, with no reader, when the transcript
+      // (opened just before the pipe) is there.
+      const auto ready = [&] {
+        if (!reader) return fs::exists(dir / "t.txt");
+        int queued = 0;
+        return ::ioctl(held.get(), FIONREAD, &queued) == 0 &&
+               queued >= ::fcntl(held.get(), F_GETPIPE_SZ);
+      };
+      while (run.Running() && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(run.Running()) << what;
+      ASSERT_EQ(::kill(run.pid(), signal_number), 0);
+      const auto r = run.Wait(/*give_up_after_s=*/60);
+      EXPECT_EQ(r.exit_code, 0) << what << ": " << r.stderr_text;
+      EXPECT_EQ(r.stderr_text.find("p.wav"), std::string::npos) << what << ": " << r.stderr_text;
+      EXPECT_EQ(fs::status(dir / "p.wav").type(), fs::file_type::fifo) << what;
+      EXPECT_EQ(ReadFile(dir / "tones.csv").rfind("index,tick,frequency", 0), 0u) << what;
+      EXPECT_NE(ReadFile(dir / "t.txt").find("ogni colore una nota"), std::string::npos) << what;
+    }
+  }
+}
+
+// A run that fails after it has taken snapshots leaves their folder as it
+// was: here the reader of its WAV goes away once the first one is taken.
+TEST(OutputFailures, ARunThatFailsAfterItsFirstSnapshotLeavesTheFolderAsItWas) {
+  test::TempDir dir;
+  const fs::path shots = PictureAndAnOldSnapshot(dir);
+  ASSERT_EQ(::mkfifo((dir / "p.wav").c_str(), 0600), 0);
+  UniqueFd reader(::open((dir / "p.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader.valid());
+  test::Started run(LUMINOTA_BINARY,
+                    {"--headless", "--type", kKeys, "--wav", "p.wav", "--snapshot-dir", "shots"},
+                    dir.path());
+  // The first snapshot is taken: aside, or (as it must not be) in place.
+  const fs::path aside = shots / (".luminota-snapshots." + std::to_string(run.pid()));
+  const auto taken = [&] {
+    return fs::exists(aside / "0001-key.png") || ReadFile(shots / "0001-key.png") != "old shots";
+  };
+  while (run.Running() && !taken()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  reader.Reset();
+  const auto r = run.Wait(/*give_up_after_s=*/60);
+  EXPECT_EQ(r.exit_code, 2) << r.stderr_text;
+  EXPECT_NE(r.stderr_text.find("p.wav: " + ErrorText(EPIPE)), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(test::Entries(shots), std::vector<std::string>{"0001-key.png"});
+  EXPECT_EQ(ReadFile(shots / "0001-key.png"), "old shots");
 }
 
 }  // namespace

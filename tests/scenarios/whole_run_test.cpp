@@ -136,7 +136,7 @@ TEST(WholeRunEnd, AMissingPictureIsReportedAfterTheModeIsSet) {
   const auto r = RunLuminota({"--headless", "--type", "13\nkk", "--transcript",
                               (dir / "t.txt").string(), "--snapshot-dir", (dir / "s").string()},
                              dir.path());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 4);  // an error's report
   EXPECT_EQ(r.stderr_text.substr(0, 46), "luminota: File non trovato nel riga 0 del modu");
   const std::string t = ReadFile(dir / "t.txt");
   EXPECT_NE(t.find("File non trovato nel riga 0 del modulo LUMINOTA all'indirizzo "),
@@ -149,7 +149,7 @@ TEST(WholeRunEnd, ModeZeroIsRefusedByTheFirstCapture) {
   TempDir dir;
   test::WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int, int) { return 1; }));
   const auto r = RunLuminota({"--headless", "--type", "0\nkk"}, dir.path());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 4);
   EXPECT_NE(r.stderr_text.find("Chiamata di funzione non lecita nel riga 0"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,12 +98,17 @@ RunResult RunLuminota(const std::vector<std::string>& args, const std::filesyste
 
 RunResult RunBinary(const std::string& binary_path, const std::vector<std::string>& args,
                     const std::filesystem::path& cwd) {
-  TempDir capture;
-  const auto out_path = capture / "stdout";
-  const auto err_path = capture / "stderr";
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  return Started(binary_path, args, cwd).Wait();
+}
+
+Started::Started(const std::string& binary_path, const std::vector<std::string>& args,
+                 const std::filesystem::path& cwd)
+    : capture_(std::make_unique<TempDir>()) {
+  const auto out_path = *capture_ / "stdout";
+  const auto err_path = *capture_ / "stderr";
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(120);
     if (!freopen("/dev/null", "rb", stdin)) _exit(121);
     if (!freopen(out_path.c_str(), "wb", stdout)) _exit(122);
@@ -116,12 +122,43 @@ RunResult RunBinary(const std::string& binary_path, const std::vector<std::strin
     execv(binary.c_str(), argv.data());
     _exit(124);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+}
+
+Started::~Started() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool Started::Running() {
+  if (pid_ <= 0) return false;
+  if (waitpid(pid_, &status_, WNOHANG) == 0) return true;
+  pid_ = -1;  // reaped
+  return false;
+}
+
+RunResult Started::Wait(double give_up_after_s) {
+  using Clock = std::chrono::steady_clock;
+  const auto give_up = Clock::now() + std::chrono::duration<double>(give_up_after_s);
   RunResult r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.stdout_text = ReadFile(out_path);
-  r.stderr_text = ReadFile(err_path);
+  if (pid_ > 0 && give_up_after_s > 0) {
+    while (Running()) {
+      if (Clock::now() > give_up) {
+        kill(pid_, SIGKILL);
+        r.stderr_text = "(killed: still running after " + std::to_string(give_up_after_s) + " s)\n";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  if (pid_ > 0) {
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+  }
+  r.exit_code = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  r.stdout_text = ReadFile(*capture_ / "stdout");
+  r.stderr_text += ReadFile(*capture_ / "stderr");
   return r;
 }
 

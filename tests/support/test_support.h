@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the tests: temporary folders, files, and runs of the
 // luminota program.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +50,28 @@ RunResult RunLuminota(const std::vector<std::string>& args, const std::filesyste
 // Runs any built program the same way.
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const std::filesystem::path& cwd);
+
+// A built program started as RunBinary does, left to run while the test
+// looks at it or signals it. Killed if still running when it goes.
+class Started {
+ public:
+  Started(const std::string& binary, const std::vector<std::string>& args,
+          const std::filesystem::path& cwd);
+  ~Started();
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // Waits for its end; with `give_up_after_s`, a run still going then is
+  // killed (a hang, which the exit code and stderr say).
+  RunResult Wait(double give_up_after_s = 0);
+
+ private:
+  std::unique_ptr<TempDir> capture_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
 
 // Runs a built program with stderr, stdout and stdin on a terminal of its
 // own (a pseudo-terminal), in `cwd`; everything the terminal got, and the

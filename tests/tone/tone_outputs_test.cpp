@@ -104,7 +104,7 @@ TEST(ToneOutputs, AnUntrappedErrorEndsTheFilesToo) {
     s.host.clock().SleepUntil(2);
     s.tone.PlayTone(7, 1);  // error 5 at tick 33: the report and the ending
   });
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, kErrorReportExit);
   EXPECT_EQ(run.wav.samples.size(), FirstFrameOfTick(33, 48000));
   EXPECT_NE(run.log.find("1,33,7,1,error,,\n"), std::string::npos);
   EXPECT_EQ(run.midi.substr(run.midi.size() - 3), std::string("\xFF\x2F\x00", 3));

@@ -84,6 +84,7 @@ KeyScript LoadKeyScript(const HostOptions& options) {
 ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
   ToneOutputOptions o;
   o.wav_file = options.wav_file;
+  o.flac_file = options.flac_file;
   o.wav_float = options.wav_float;
   o.wav_dither = options.wav_dither;
   o.sample_rate = static_cast<uint32_t>(options.sample_rate);
@@ -111,6 +112,7 @@ MachineSetup SetupOf(const HostOptions& options) {
 void RefuseSharedOutputs(const HostOptions& options) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--wav", &options.wav_file},
+      {"--flac", &options.flac_file},
       {"--midi", &options.midi_file},
       {"--tone-log", &options.tone_log_file},
       {"--transcript", &options.transcript_file},
@@ -136,8 +138,8 @@ namespace {
 // The files of the run, for the progress line.
 std::string OutputNames(const HostOptions& o) {
   std::string names;
-  for (const std::string* f :
-       {&o.wav_file, &o.video_file, &o.midi_file, &o.tone_log_file, &o.piano_roll_file}) {
+  for (const std::string* f : {&o.wav_file, &o.flac_file, &o.video_file, &o.midi_file,
+                               &o.tone_log_file, &o.piano_roll_file}) {
     if (f->empty()) continue;
     if (!names.empty()) names += ", ";
     names += std::filesystem::path(*f).filename().string();

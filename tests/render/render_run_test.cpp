@@ -39,7 +39,7 @@ std::vector<std::string> RenderArgs(const fs::path& input, const fs::path& out, 
           "wide",         "--video", "mkv",        "--video-size", "160x120"};
 }
 
-const char* const kOutputs[] = {".wav", ".mid", ".tones.csv", ".png", ".roll.png", ".mkv"};
+const char* const kOutputs[] = {".flac", ".mid", ".tones.csv", ".png", ".roll.png", ".mkv"};
 
 TEST(Render, AFolderGivesWhatEachPictureGivesAloneAndGoesPastACorruptOne) {
   test::TempDir dir;
@@ -60,8 +60,8 @@ TEST(Render, AFolderGivesWhatEachPictureGivesAloneAndGoesPastACorruptOne) {
                         RenderArgs(dir / "pictures" / (name + ".png"), dir / name, 1), dir.path());
     ASSERT_EQ(alone.exit_code, 0) << alone.stderr_text;
     for (const char* ext : kOutputs) {
-      const auto a = dir / "all" / name / (name + ext);
-      const auto b = dir / name / name / (name + ext);
+      const auto a = dir / "all" / (name + ".png") / (name + ext);
+      const auto b = dir / name / (name + ".png") / (name + ext);
       ASSERT_TRUE(fs::exists(a)) << a;
       EXPECT_GT(fs::file_size(a), 0u) << a;
       EXPECT_TRUE(test::ReadFile(a) == test::ReadFile(b)) << a << " differs from " << b;
@@ -110,7 +110,7 @@ TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
     _exit(124);
   }
   // The first walk has begun: its child has opened its outputs.
-  for (int i = 0; i < 2000 && !fs::exists(dir / "out" / "p0" / "p0.wav"); ++i) {
+  for (int i = 0; i < 2000 && !fs::exists(dir / "out" / "p0.png" / "p0.flac"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGTERM);
@@ -131,11 +131,14 @@ TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
     const std::string line = table.substr(row, table.find('\n', row) - row);
     EXPECT_NE(line.find(" stopped "), std::string::npos) << line;
     EXPECT_NE(line.find("not begun"), std::string::npos) << line;
-    EXPECT_FALSE(fs::exists(dir / "out" / name / "run.log")) << name;
+    EXPECT_FALSE(fs::exists(dir / "out" / (name + ".png") / "run.log")) << name;
   }
-  const fs::path wav = dir / "out" / "p0" / "p0.wav";
-  ASSERT_TRUE(fs::exists(wav));
-  EXPECT_EQ(test::ReadFile(wav).substr(0, 4), "RIFF");
+  const fs::path flac = dir / "out" / "p0.png" / "p0.flac";
+  ASSERT_TRUE(fs::exists(flac));
+  EXPECT_EQ(test::ReadFile(flac).substr(0, 4), "fLaC");
+  // The screen where it stopped, and no snapshots beside it.
+  EXPECT_EQ(test::ReadFile(dir / "out" / "p0.png" / "p0.png").substr(0, 4), "\x89PNG");
+  EXPECT_FALSE(fs::exists(dir / "out" / "p0.png" / "snapshots"));
 }
 
 TEST(Render, NoPicturesIsABadCommandLine) {

@@ -1,12 +1,18 @@
 // luminota-render end to end on generated pictures: outputs equal to a run
 // of each picture alone, a corrupt picture reported while the others go
 // on, and the progress bar on a terminal alone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "image/png_encoder.h"
@@ -139,6 +145,139 @@ TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
   // The screen where it stopped, and no snapshots beside it.
   EXPECT_EQ(test::ReadFile(dir / "out" / "p0.png" / "p0.png").substr(0, 4), "\x89PNG");
   EXPECT_FALSE(fs::exists(dir / "out" / "p0.png" / "snapshots"));
+}
+
+TEST(Render, PicturesOfOneNameEachGetAFolderOfTheirOwn) {
+  test::TempDir dir;
+  fs::create_directories(dir / "pictures");
+  // PNG files all: the converter goes by the bytes, not the extension.
+  const char* const names[] = {"a.png", "a.gif", "a-2.bmp"};
+  for (int i = 0; i < 3; ++i) WriteBands(dir / "pictures" / names[i], i);
+  WriteBands(dir / ".png", 3);
+  const std::vector<std::string> args = {"pictures", ".png",    "--out",    "out",
+                                         "--fit",    "stretch", "--dither", "none"};
+  const auto all = test::RunBinary(LUMINOTA_RENDER_BINARY, args, dir.path());
+  ASSERT_EQ(all.exit_code, 0) << all.stdout_text << all.stderr_text;
+  const std::pair<fs::path, fs::path> results[] = {
+      {"pictures/a.png", "a.png/a"},
+      {"pictures/a.gif", "a.gif/a"},
+      {"pictures/a-2.bmp", "a-2.bmp/a-2"},
+      {".png", "%2Epng/%2Epng"},
+  };
+  for (const auto& [picture, files] : results) {
+    // Each folder holds its own picture's walk: the tones of a render of
+    // that picture alone.
+    fs::create_directories(dir / "alone");
+    fs::copy_file(dir / picture, dir / "alone" / "x.png", fs::copy_options::overwrite_existing);
+    fs::remove_all(dir / "alone-out");
+    const auto alone = test::RunBinary(
+        LUMINOTA_RENDER_BINARY,
+        {"alone/x.png", "--out", "alone-out", "--fit", "stretch", "--dither", "none"}, dir.path());
+    ASSERT_EQ(alone.exit_code, 0) << alone.stderr_text;
+    const fs::path tones = dir / "out" / (files.string() + ".tones.csv");
+    ASSERT_TRUE(fs::exists(tones)) << tones;
+    EXPECT_TRUE(test::ReadFile(tones) ==
+                test::ReadFile(dir / "alone-out" / "x.png" / "x.tones.csv"))
+        << picture;
+    EXPECT_TRUE(fs::exists(dir / "out" / (files.string() + ".flac"))) << files;
+  }
+  // Nothing was written into the results' folder itself.
+  EXPECT_FALSE(fs::exists(dir / "out" / "drive"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "answers.keys"));
+}
+
+TEST(Render, AResultsFolderInUseByAnotherRenderIsRefused) {
+  test::TempDir dir;
+  WriteBands(dir / "p.png", 0);
+  fs::create_directories(dir / "out");
+  const int fd = open((dir / "out" / ".luminota-render.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY, {"p.png", "--out", "out"}, dir.path());
+  close(fd);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text, "luminota-render: out is in use by another luminota-render\n");
+  EXPECT_FALSE(fs::exists(dir / "out" / "p.png"));
+  // Once it is let go, the folder is this render's.
+  const auto again = test::RunBinary(LUMINOTA_RENDER_BINARY,
+                                     {"p.png", "--out", "out", "--fit", "stretch"}, dir.path());
+  EXPECT_EQ(again.exit_code, 0) << again.stderr_text;
+}
+
+TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
+  test::TempDir dir;
+  fs::create_directories(dir / "pictures");
+  test::WriteFile(dir / "pictures" / "corrupt.png", "\x89PNG\r\n\x1a\nnot really");
+  const std::string long_name = std::string(250, 'n') + ".png";
+  WriteBands(dir / "pictures" / long_name, 1);
+  WriteBands(dir / "pictures" / "e\x1b]0;T\a\nx.png", 2);
+  const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY,
+                                 {"pictures", "--out", "out", "--fit", "stretch"}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.stderr_text,
+            "luminota-render: pictures/corrupt.png: broken PNG picture (the file ends early)\n");
+  EXPECT_NE(r.stdout_text.find("3 pictures: 2 rendered, 1 failed"), std::string::npos)
+      << r.stdout_text;
+  for (const std::string& shown : {long_name, std::string("e\\x1B]0;T\\x07\\x0Ax.png")}) {
+    const size_t row = r.stdout_text.find("\n" + shown + " ");
+    ASSERT_NE(row, std::string::npos) << shown << "\n" << r.stdout_text;
+    const std::string line = r.stdout_text.substr(row + 1, r.stdout_text.find('\n', row + 1) - row);
+    EXPECT_NE(line.find("  ok  "), std::string::npos) << line;
+  }
+  EXPECT_EQ(r.stdout_text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.stdout_text.find('\a'), std::string::npos);
+  // Header, three rows, the count: a name's line end broke no row.
+  EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 5);
+  // The failed picture left nothing behind.
+  EXPECT_FALSE(fs::exists(dir / "out" / "corrupt.png"));
+  // A results folder that cannot be made says why.
+  test::WriteFile(dir / "plain", "a file");
+  const auto made =
+      test::RunBinary(LUMINOTA_RENDER_BINARY, {"pictures", "--out", "plain/out"}, dir.path());
+  EXPECT_EQ(made.exit_code, 2);
+  EXPECT_EQ(made.stderr_text, "luminota-render: cannot make plain/out: " +
+                                  std::string(std::strerror(ENOTDIR)) + "\n");
+}
+
+// The batch's memory stays flat however long its walks: three walks of
+// over half an hour each, their WAVs 200 MB each, at once.
+TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
+  test::TempDir dir;
+  fs::create_directories(dir / "pictures");
+  for (int i = 0; i < 3; ++i) {
+    image::RgbImage picture;
+    picture.width_px = 320;
+    picture.height_px = 200;
+    picture.pixels.assign(size_t{320} * 200, Rgb{0, 0, 128});
+    for (int y = 0; y <= 100; ++y) {
+      for (int x = 0; x <= 120 + 20 * i; ++x) picture.at(x, y) = Rgb{255, 0, 0};
+    }
+    const auto png = image::EncodeRgbPng(picture);
+    test::WriteFile(dir / "pictures" / ("m" + std::to_string(i) + ".png"),
+                    std::string(png.begin(), png.end()));
+  }
+  for (const bool wav : {false, true}) {
+    const std::string out = wav ? "wav" : "flac";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(120);
+      if (!freopen("/dev/null", "wb", stdout)) _exit(121);
+      execl(LUMINOTA_RENDER_BINARY, LUMINOTA_RENDER_BINARY, "pictures", "--out", out.c_str(),
+            "--jobs", "3", "--fit", "stretch", "--dither", "none", wav ? "--wav" : "--quiet",
+            static_cast<char*>(nullptr));
+      _exit(124);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const fs::path sound = dir / out / "m0.png" / (wav ? "m0.wav" : "m0.flac");
+    EXPECT_GT(fs::file_size(sound), uint64_t{wav ? 200'000'000u : 100'000'000u}) << sound;
+    // ru_maxrss: the largest of the batch and its children, in KiB.
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << out;
+    fs::remove_all(dir / out);
+  }
 }
 
 TEST(Render, NoPicturesIsABadCommandLine) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/tone/flac_writer.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
 
@@ -110,6 +111,19 @@ TEST(SoundFiles, AFlacFileHoldsTheSamplesOfThe16BitWav) {
     test::WriteFile(dir / "piped.flac", piped.stdout_text);
     EXPECT_TRUE(ReadSound(dir / "piped.flac").samples == wav.samples) << dither;
   }
+}
+
+// A run stopped before its first sample still leaves a whole FLAC file.
+TEST(SoundFiles, AFlacFileWithoutSamplesIsWhole) {
+  test::TempDir dir;
+  const fs::path flac = dir / "empty.flac";
+  {
+    FlacWriter writer(flac.string(), 48000);
+    writer.Close();
+  }
+  const Sound s = ReadSound(flac);
+  EXPECT_EQ(s.info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  EXPECT_TRUE(s.samples.empty());
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ FlacWriter::FlacWriter(const std::string& path, uint32_t sample_rate, bool dithe
   // on a long walk): the fastest, at less than half the time.
   double level = 0.0;
   sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  // The stream begun now, not at the first sample: a run that ends before
+  // any still leaves a whole (empty) FLAC file.
+  sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
 }
 
 FlacWriter::~FlacWriter() {

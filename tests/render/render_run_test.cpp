@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
+#include "host/error_text.h"
 #include "image/png_encoder.h"
 #include "support/test_support.h"
 
@@ -235,8 +235,8 @@ TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
   const auto made =
       test::RunBinary(LUMINOTA_RENDER_BINARY, {"pictures", "--out", "plain/out"}, dir.path());
   EXPECT_EQ(made.exit_code, 2);
-  EXPECT_EQ(made.stderr_text, "luminota-render: cannot make plain/out: " +
-                                  std::string(std::strerror(ENOTDIR)) + "\n");
+  EXPECT_EQ(made.stderr_text,
+            "luminota-render: cannot make plain/out: " + ErrorText(ENOTDIR) + "\n");
 }
 
 // The batch's memory stays flat however long its walks: three walks of

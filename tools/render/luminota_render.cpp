@@ -10,11 +10,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "host/error_text.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
 #include "render/progress_bar.h"
@@ -67,7 +67,7 @@ int LockOut(const fs::path& out_dir) {
   const fs::path lock = out_dir / ".luminota-render.lock";
   const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    throw OptionError("cannot lock " + lock.string() + ": " + std::strerror(errno));
+    throw OptionError("cannot lock " + lock.string() + ": " + lum::ErrorText(errno));
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -75,7 +75,7 @@ int LockOut(const fs::path& out_dir) {
     if (error == EWOULDBLOCK) {
       throw OptionError(out_dir.string() + " is in use by another luminota-render");
     }
-    throw OptionError("cannot lock " + lock.string() + ": " + std::strerror(error));
+    throw OptionError("cannot lock " + lock.string() + ": " + lum::ErrorText(error));
   }
   return fd;
 }
@@ -86,7 +86,7 @@ int Render(const RenderOptions& o, const char* argv0) {
   std::error_code ec;
   fs::create_directories(o.out_dir, ec);
   if (ec || !fs::is_directory(o.out_dir)) {
-    const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
+    const std::string why = ec ? ec.message() : lum::ErrorText(ENOTDIR);
     throw OptionError("cannot make " + o.out_dir.string() + ": " + why);
   }
   const int lock = LockOut(o.out_dir);

@@ -70,9 +70,9 @@ void WavWriter::WriteHeader(bool last) {
   Put(h, float_ ? 3 : 1, 2);
   Put(h, 1, 2);
   Put(h, rate_, 4);
-  Put(h, rate_ * bytes_per_sample, 4);
+  Put(h, uint64_t{rate_} * bytes_per_sample, 4);
   Put(h, bytes_per_sample, 2);
-  Put(h, bytes_per_sample * 8, 2);
+  Put(h, uint64_t{bytes_per_sample} * 8, 2);
   if (float_) {
     Put(h, "fact");
     Put(h, 4, 4);

@@ -241,9 +241,29 @@ TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
 
 // The batch's memory stays flat however long its walks: three walks of
 // over half an hour each, their WAVs 200 MB each, at once.
+// The peak resident memory of a render and its children, in KiB.
+long PeakKib(const fs::path& dir, const std::string& pictures, const std::string& out, bool wav) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    if (!freopen("/dev/null", "wb", stdout)) _exit(121);
+    execl(LUMINOTA_RENDER_BINARY, LUMINOTA_RENDER_BINARY, pictures.c_str(), "--out", out.c_str(),
+          "--jobs", "3", "--fit", "stretch", "--dither", "none", wav ? "--wav" : "--quiet",
+          static_cast<char*>(nullptr));
+    _exit(124);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -2;
+  // ru_maxrss: the largest of the render and its children.
+  return usage.ru_maxrss;
+}
+
 TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
   test::TempDir dir;
-  fs::create_directories(dir / "pictures");
+  fs::create_directories(dir / "long");
+  fs::create_directories(dir / "short");
   for (int i = 0; i < 3; ++i) {
     image::RgbImage picture;
     picture.width_px = 320;
@@ -253,29 +273,31 @@ TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
       for (int x = 0; x <= 120 + 20 * i; ++x) picture.at(x, y) = Rgb{255, 0, 0};
     }
     const auto png = image::EncodeRgbPng(picture);
-    test::WriteFile(dir / "pictures" / ("m" + std::to_string(i) + ".png"),
+    test::WriteFile(dir / "long" / ("m" + std::to_string(i) + ".png"),
                     std::string(png.begin(), png.end()));
+    WriteBands(dir / "short" / ("s" + std::to_string(i) + ".png"), i);
   }
-  for (const bool wav : {false, true}) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Slow under the sanitizer: the WAVs alone, the larger files.
+  const bool kinds[] = {true};
+#else
+  const bool kinds[] = {false, true};
+#endif
+  for (const bool wav : kinds) {
     const std::string out = wav ? "wav" : "flac";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(dir.path().c_str()) != 0) _exit(120);
-      if (!freopen("/dev/null", "wb", stdout)) _exit(121);
-      execl(LUMINOTA_RENDER_BINARY, LUMINOTA_RENDER_BINARY, "pictures", "--out", out.c_str(),
-            "--jobs", "3", "--fit", "stretch", "--dither", "none", wav ? "--wav" : "--quiet",
-            static_cast<char*>(nullptr));
-      _exit(124);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const long short_kib = PeakKib(dir.path(), "short", "short-" + out, wav);
+    const long long_kib = PeakKib(dir.path(), "long", out, wav);
+    ASSERT_GT(short_kib, 0) << out;
+    ASSERT_GT(long_kib, 0) << out;
     const fs::path sound = dir / out / "m0.png" / (wav ? "m0.wav" : "m0.flac");
     EXPECT_GT(fs::file_size(sound), uint64_t{wav ? 200'000'000u : 100'000'000u}) << sound;
-    // ru_maxrss: the largest of the batch and its children, in KiB.
-    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << out;
+    // Walks of over half an hour take no more than walks of two minutes,
+    // give or take 32 MB; and, where no sanitizer adds its own, under
+    // 300 MB.
+    EXPECT_LT(long_kib, short_kib + 32L * 1024) << out;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(long_kib, 300L * 1024) << out;
+#endif
     fs::remove_all(dir / out);
   }
 }

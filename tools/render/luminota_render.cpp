@@ -65,7 +65,7 @@ void PrintSummary(const std::vector<Job>& jobs, const std::vector<JobResult>& re
 // in it, let go when the process ends however it ends.
 int LockOut(const fs::path& out_dir) {
   const fs::path lock = out_dir / ".luminota-render.lock";
-  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     throw OptionError("cannot lock " + lock.string() + ": " + lum::ErrorText(errno));
   }

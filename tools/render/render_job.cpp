@@ -123,8 +123,6 @@ std::string EndOf(int code, const std::string& last) {
   return why + (last.empty() ? "" : ": " + last);
 }
 
-namespace {}  // namespace
-
 void Children::Add(pid_t pid) {
   std::lock_guard guard(lock_);
   running_.insert(pid);

@@ -131,11 +131,13 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
 bool OutputFile::InsertAtStart(uint64_t bytes) {
   if (done_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return false;
   const int fd = replacement_ ? replacement_->descriptor() : fd_.get();
+#ifdef FALLOC_FL_INSERT_RANGE
   if (::fallocate(fd, FALLOC_FL_INSERT_RANGE, 0, static_cast<off_t>(bytes)) == 0) return true;
   if (errno != EOPNOTSUPP && errno != EINVAL) {
     Fail(errno);
     return false;
   }
+#endif
   // A file system that cannot insert (tmpfs): the bytes moved from the end
   // backwards, a block at a time, read through a reading descriptor of the
   // same file.

@@ -40,8 +40,8 @@ FlacWriter::FlacWriter(const std::string& path, uint32_t sample_rate, bool dithe
   info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
   sound_ = sf_open_virtual(&kCalls, SFM_WRITE, &info, this);
   if (!sound_) throw OutputError(path + ": " + sf_strerror(nullptr));
-  // The dither's noise leaves the slower levels nothing to gain (under 1 %
-  // on a long walk): the fastest, at less than half the time.
+  // The band-limited squares leave the slower levels little to gain (under
+  // 1 % on a long walk, dithered or not): the fastest, at half the time.
   double level = 0.0;
   sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
   // The stream begun now, not at the first sample: a run that ends before

@@ -241,6 +241,25 @@ TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
 
 // The batch's memory stays flat however long its walks: three walks of
 // over half an hour each, their WAVs 200 MB each, at once.
+TEST(Render, AFailedWalkLeavesItsLogAndNothingElseOfItsOwn) {
+  test::TempDir dir;
+  WriteBands(dir / "p.png", 0);
+  // A folder where the MIDI file must go: luminota refuses the run.
+  fs::create_directories(dir / "out" / "p.png" / "p.mid");
+  const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY,
+                                 {"p.png", "--out", "out", "--fit", "stretch"}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.stderr_text.find("luminota-render: p.png: luminota ended with 2: "),
+            std::string::npos)
+      << r.stderr_text;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir / "out" / "p.png")) {
+    left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"p.mid", "run.log"}));
+}
+
 // The peak resident memory of a render and its children, in KiB.
 long PeakKib(const fs::path& dir, const std::string& pictures, const std::string& out, bool wav) {
   const pid_t pid = fork();

@@ -15,6 +15,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev libwebp-dev
   emscripten node-acorn nodejs chromium
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libcairo2-dev libfontconfig-dev ffmpeg
+  libsndfile1-dev
 )
 
 # The page's test runner (tests/web): its npm packages, as locked. npm comes

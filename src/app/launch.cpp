@@ -89,6 +89,7 @@ KeyScript LoadKeyScript(const HostOptions& options) {
 ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
   ToneOutputOptions o;
   o.wav_file = options.wav_file;
+  o.flac_file = options.flac_file;
   o.wav_float = options.wav_float;
   o.wav_dither = options.wav_dither;
   o.sample_rate = static_cast<uint32_t>(options.sample_rate);
@@ -136,6 +137,7 @@ struct NamedFile {
 std::vector<NamedFile> OutputFilesOf(const HostOptions& o) {
   std::vector<NamedFile> files;
   for (const auto& [option, name] : {std::pair{"--wav", &o.wav_file},
+                                     {"--flac", &o.flac_file},
                                      {"--midi", &o.midi_file},
                                      {"--tone-log", &o.tone_log_file},
                                      {"--transcript", &o.transcript_file},
@@ -216,9 +218,12 @@ void RefuseSharedOutputs(const HostOptions& options) {
     if (a.rfind("/dev/", 0) == 0) continue;
     for (size_t j = i + 1; j < outputs.size(); ++j) {
       const std::string& b = outputs[j].name;
-      std::error_code ec;
-      if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) ||
-          identities[i].SameFile(identities[j])) {
+      // A name the system cannot resolve (too long, say) is told by the
+      // failure its output meets, not taken for the same as another.
+      std::error_code ea, eb;
+      const auto ca = std::filesystem::weakly_canonical(a, ea);
+      const auto cb = std::filesystem::weakly_canonical(b, eb);
+      if ((!ea && !eb && ca == cb) || identities[i].SameFile(identities[j])) {
         RefuseSame(outputs[i].what, outputs[j].what, a);
       }
     }
@@ -255,8 +260,8 @@ namespace {
 // The files of the run, for the progress line.
 std::string OutputNames(const HostOptions& o) {
   std::string names;
-  for (const std::string* f :
-       {&o.wav_file, &o.video_file, &o.midi_file, &o.tone_log_file, &o.piano_roll_file}) {
+  for (const std::string* f : {&o.wav_file, &o.flac_file, &o.video_file, &o.midi_file,
+                               &o.tone_log_file, &o.piano_roll_file}) {
     if (f->empty()) continue;
     if (!names.empty()) names += ", ";
     names += std::filesystem::path(*f).filename().string();

@@ -62,7 +62,9 @@ Described::Described(HostOptions& o)
   line.Option("--wav", "FILE", "record the speaker as a WAV file",
               [&](const std::string& v) { o.wav_file = v; });
   line.Flag("--wav-float", o.wav_float, "32-bit float samples in the WAV file");
-  line.Option("--dither", "KIND", "16-bit WAV: tpdf (default, seeded) or none (rounding)",
+  line.Option("--flac", "FILE", "record the speaker as a 16-bit FLAC file",
+              [&](const std::string& v) { o.flac_file = v; });
+  line.Option("--dither", "KIND", "16-bit WAV, FLAC: tpdf (default, seeded) or none (rounding)",
               [&](const std::string& v) {
                 if (v != "tpdf" && v != "none")
                   throw OptionError("--dither takes tpdf or none, not '" + v + "'");

@@ -15,6 +15,7 @@ struct HostOptions {
   std::vector<std::string> key_files;  // --keys, in order
   std::vector<std::string> key_texts;  // --type, in order (after the files)
   std::string wav_file;
+  std::string flac_file;
   bool wav_float = false;
   bool wav_dither = true;  // --dither tpdf (default) or none
   int sample_rate = 48000;

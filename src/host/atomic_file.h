@@ -65,6 +65,9 @@ class AtomicFile {
 
   // The first failure so far, or ok.
   WriteResult status() const { return status_; }
+  // The temporary file's descriptor, for what the calls here do not do
+  // (moving bytes within it); -1 after a failure or the commit.
+  int descriptor() const { return fd_.get(); }
 
   // Appends at the current position. After a failure nothing more is
   // written and the first failure is returned again.

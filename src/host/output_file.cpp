@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "host/error_text.h"
 #include "host/stop_signals.h"
@@ -185,6 +187,61 @@ void OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
   const int error = replacement_ ? replacement_->WriteAt(offset, {b, size}).error
                                  : WriteOutAt(fd_.get(), b, size, static_cast<int64_t>(offset));
   if (error != 0) Fail(error);
+}
+
+bool OutputFile::InsertAtStart(uint64_t bytes) {
+  if (done_ || failed() || kind_ == Kind::kStream || !PushBuffer()) return false;
+  const int fd = replacement_ ? replacement_->descriptor() : fd_.get();
+#ifdef FALLOC_FL_INSERT_RANGE
+  if (::fallocate(fd, FALLOC_FL_INSERT_RANGE, 0, static_cast<off_t>(bytes)) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != EINVAL) {
+    Fail(errno);
+    return false;
+  }
+#endif
+  // A file system that cannot insert (tmpfs): the bytes moved from the end
+  // backwards, a block at a time, read through a reading descriptor of the
+  // same file.
+  struct stat st {};
+  const UniqueFd reading(
+      ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!reading.valid() || ::fstat(fd, &st) != 0) {
+    Fail(errno);
+    return false;
+  }
+  constexpr size_t kBlock = size_t{1} << 20;
+  const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlock]);
+  if (!block) {
+    Fail(ENOMEM);
+    return false;
+  }
+  for (auto end = static_cast<uint64_t>(st.st_size); end > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, end));
+    end -= n;
+    for (size_t got = 0; got < n;) {
+      const ssize_t r =
+          ::pread(reading.get(), block.get() + got, n - got, static_cast<off_t>(end + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        Fail(r < 0 ? errno : EIO);
+        return false;
+      }
+      got += static_cast<size_t>(r);
+    }
+    if (const int error = WriteOutAt(fd, block.get(), n, static_cast<int64_t>(end + bytes))) {
+      Fail(error);
+      return false;
+    }
+  }
+  std::fill_n(block.get(), kBlock, uint8_t{0});
+  for (uint64_t at = 0; at < bytes; at += kBlock) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, bytes - at));
+    if (const int error = WriteOutAt(fd, block.get(), n, static_cast<int64_t>(at))) {
+      Fail(error);
+      return false;
+    }
+  }
+  return true;
 }
 
 void OutputFile::Finish() {

@@ -57,6 +57,10 @@ class OutputFile {
   // Bytes written again at `offset` (a header's sizes). A pipe cannot be
   // patched: there the bytes are dropped.
   void WriteAt(uint64_t offset, const void* bytes, size_t size);
+  // `bytes` (whole 4 KiB blocks) inserted at the file's start, the rest
+  // moved on: room for a header that outgrew its place. False for a pipe,
+  // and after a failure (which it reports).
+  bool InsertAtStart(uint64_t bytes);
   // Pushed to the disk, closed and in place. When this run has failed, at
   // this output or another, abandoned instead. Runs once.
   void Finish();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/progress_bar.h"
+#include "render/render_job.h"
+#include "render/result_names.h"
 
 namespace lum::render {
 namespace {
@@ -83,6 +85,77 @@ TEST(ProgressBar, SaysWhatIsDoneHowFastAndWhatIsLeft) {
             "[#####---------------] 2/8 pictures, 0.50 a second, 100x real time, 0:12 left");
   EXPECT_EQ(ProgressBarText(8, 8, 1, 30),
             "[####################] 8/8 pictures, 8.00 a second, 30x real time, 0:00 left");
+}
+
+}  // namespace
+}  // namespace lum::render
+
+namespace lum::render {
+namespace {
+
+TEST(ResultNames, EveryPictureGetsAFolderOfItsOwn) {
+  struct Case {
+    const char* file;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"a.png", "a.png"},
+      {"a.gif", "a.gif"},
+      {"a-2.bmp", "a-2.bmp"},
+      {".png", "%2Epng"},
+      {"..png", "%2E.png"},
+      {".", "%2E"},
+      {"..", "%2E."},
+      {"50%.png", "50%25.png"},
+      {"a%-2", "a%25-2"},
+      {"e\x1b]0;T\a.png", "e%1B]0;T%07.png"},
+      {"x\x7f.png", "x%7F.png"},
+      {"caf\xc3\xa9.png", "caf\xc3\xa9.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderName(c.file), c.folder) << c.file;
+  // A numbered folder is no other picture's name.
+  EXPECT_EQ(NumberedName("a.png", 2), "a.png%-2");
+  EXPECT_NE(FolderName("a.png%-2"), NumberedName("a.png", 2));
+  // Long names leave room for the longest suffix within NAME_MAX, and are
+  // never cut inside a character or an escape.
+  const std::string long_name = std::string(250, 'n') + ".png";
+  EXPECT_LE(FileStem(long_name).size() + std::string(".tones.csv").size(), 255u);
+  EXPECT_LE(NumberedName(FolderName(long_name), 1024).size(), 255u);
+  std::string wide;
+  for (int i = 0; i < 150; ++i) wide += "\xc3\xa9";
+  const std::string cut = FolderName("x" + wide);
+  EXPECT_EQ((cut.size() - 1) % 2, 0u) << cut.size();
+  std::string percents(150, '%');
+  EXPECT_EQ(FolderName(percents).size() % 3, 0u);
+}
+
+TEST(ResultNames, ANameIsShownWithoutActingOnTheTerminal) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"plain.png", "plain.png"},
+      {"e\x1b]0;title\a.png", "e\\x1B]0;title\\x07.png"},
+      {"two\nlines.png", "two\\x0Alines.png"},
+      {"cr\r.png", "cr\\x0D.png"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad\xff\xc3", "bad\\xFF\\xC3"},
+      {"c1\xc2\x9b"
+       "2J",
+       "c1\\xC2\\x9B2J"},
+      {"del\x7f", "del\\x7F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Shown(c.name), c.shown) << c.name;
+}
+
+TEST(RenderJob, AnExitCodeSaysWhyTheWalkFailed) {
+  EXPECT_EQ(EndOf(4, "luminota: File non trovato"),
+            "failed: run-time error: luminota: File non trovato");
+  EXPECT_EQ(EndOf(2, "luminota: x.wav: No space left on device"),
+            "luminota ended with 2: luminota: x.wav: No space left on device");
+  EXPECT_EQ(EndOf(3, ""), "luminota ended with 3");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct Output {
 };
 const Output kOutputs[] = {
     {"--wav", "out.wav"},
+    {"--flac", "out.flac"},
     {"--midi", "out.mid"},
     {"--tone-log", "tones.csv"},
     {"--transcript", "t.txt"},

@@ -729,6 +729,9 @@ test('every control is labelled and reached by the keyboard alone, its focus sho
   // The keypad, shown on any screen by its button.
   await page.click('#keypad-toggle');
   check(await page.evaluate(() => !document.getElementById('keypad').hidden), 'the keypad button shows no keypad');
+  // The dither is chosen for the look alone: prepared for sound it is off.
+  check(await page.isDisabled('#dither'), 'the dither is offered for the sound preparation');
+  await page.selectOption('#prepare', 'look');
   await page.evaluate(() => document.activeElement.blur());
   const reached = new Set();
   for (let i = 0; i < 60; ++i) {
@@ -750,7 +753,7 @@ test('every control is labelled and reached by the keyboard alone, its focus sho
   check(after !== 'screen-box', 'Tab does not leave the screen');
   await page.keyboard.press('Shift+Tab');
   check(await page.evaluate(() => document.activeElement.id) === 'screen-box', 'Shift+Tab does not come back to the screen');
-  for (const id of ['picture', 'mode', 'fit', 'dither', 'fullscreen', 'restart', 'keypad-toggle', 'luminota.wav', '{Enter}', '7', 'screen-box']) {
+  for (const id of ['picture', 'prepare', 'mode', 'fit', 'dither', 'fullscreen', 'restart', 'keypad-toggle', 'luminota.wav', '{Enter}', '7', 'screen-box']) {
     check(reached.has(id), `the keyboard does not reach ${id} (reached ${[...reached].join(', ')})`);
   }
   // A keypad key pressed from the keyboard types into the program; one

@@ -1,9 +1,12 @@
 // luminota-render: many pictures at once, each converted and played by a
 // headless machine of its own (a luminota child process), on a pool of
 // workers; one progress bar, a summary table at the end.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -11,11 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "host/error_text.h"
 #include "host/stop_signals.h"
 #include "luminota_version.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
 #include "render/render_options.h"
+#include "render/result_names.h"
 
 namespace {
 
@@ -34,20 +39,20 @@ struct Pool {
 void PrintSummary(const std::vector<Job>& jobs, const std::vector<JobResult>& results,
                   double wall_s) {
   size_t width = 7;
-  for (const auto& j : jobs) width = std::max(width, j.picture.filename().string().size());
+  for (const auto& j : jobs) width = std::max(width, Shown(j.picture.filename().string()).size());
   std::printf("%-*s  %-7s  %9s  %8s  %s\n", static_cast<int>(width), "picture", "result", "sound",
               "wall", "results");
   size_t failed = 0, stopped = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const JobResult& r = results[i];
-    const std::string name = jobs[i].picture.filename().string();
+    const std::string name = Shown(jobs[i].picture.filename().string());
     if (r.ok) {
       std::printf("%-*s  %-7s  %8.1fs  %7.2fs  %s/\n", static_cast<int>(width), name.c_str(), "ok",
-                  r.sound_s, r.wall_s, jobs[i].folder.string().c_str());
+                  r.sound_s, r.wall_s, Shown(jobs[i].folder.string()).c_str());
     } else {
       ++(r.stopped ? stopped : failed);
       std::printf("%-*s  %-7s  %9s  %7.2fs  %s\n", static_cast<int>(width), name.c_str(),
-                  r.stopped ? "stopped" : "FAILED", "-", r.wall_s, r.message.c_str());
+                  r.stopped ? "stopped" : "FAILED", "-", r.wall_s, Shown(r.message).c_str());
     }
   }
   std::printf("%zu pictures: %zu rendered, %zu failed", jobs.size(), jobs.size() - failed - stopped,
@@ -56,12 +61,36 @@ void PrintSummary(const std::vector<Job>& jobs, const std::vector<JobResult>& re
   std::printf(", in %.1f s\n", wall_s);
 }
 
+// The results' folder for this render alone while it runs: a lock on a file
+// in it, let go when the process ends however it ends.
+int LockOut(const fs::path& out_dir) {
+  const fs::path lock = out_dir / ".luminota-render.lock";
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    throw OptionError("cannot lock " + lock.string() + ": " + lum::ErrorText(errno));
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) {
+      throw OptionError(out_dir.string() + " is in use by another luminota-render");
+    }
+    throw OptionError("cannot lock " + lock.string() + ": " + lum::ErrorText(error));
+  }
+  return fd;
+}
+
 int Render(const RenderOptions& o, const char* argv0) {
   const auto pictures = ListPictures(o.inputs);
   if (pictures.empty()) throw OptionError("no pictures found in the inputs");
   std::error_code ec;
   fs::create_directories(o.out_dir, ec);
-  if (!fs::is_directory(o.out_dir, ec)) throw OptionError("cannot make " + o.out_dir.string());
+  if (ec || !fs::is_directory(o.out_dir)) {
+    const std::string why = ec ? ec.message() : lum::ErrorText(ENOTDIR);
+    throw OptionError("cannot make " + o.out_dir.string() + ": " + why);
+  }
+  const int lock = LockOut(o.out_dir);
+  (void)lock;  // held to the end of the process
   const fs::path luminota = LuminotaBeside(argv0);
   if (access(luminota.c_str(), X_OK) != 0) {
     throw OptionError("luminota is not beside this program (" + luminota.string() + ")");
@@ -113,8 +142,8 @@ int Render(const RenderOptions& o, const char* argv0) {
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (results[i].ok || results[i].stopped) continue;
     ++failed;
-    std::fprintf(stderr, "luminota-render: %s: %s\n", jobs[i].picture.string().c_str(),
-                 results[i].message.c_str());
+    std::fprintf(stderr, "luminota-render: %s: %s\n", Shown(jobs[i].picture.string()).c_str(),
+                 Shown(results[i].message).c_str());
   }
   PrintSummary(jobs, results, seconds());
   std::printf("%s\n", PreparationLine(o).c_str());
@@ -136,11 +165,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     return Render(o, argv[0]);
-  } catch (const OptionError& e) {
-    std::fprintf(stderr, "luminota-render: %s\n", e.what());
-    return kBadOption;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "luminota-render: %s\n", e.what());
+    // Names from the command line or the disk may hold any byte.
+    std::fprintf(stderr, "luminota-render: %s\n", Shown(e.what()).c_str());
     return kBadOption;
   }
 }

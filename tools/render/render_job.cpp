@@ -1,6 +1,7 @@
 #include "render/render_job.h"
 
 #include <fcntl.h>
+#include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "host/stop_signals.h"
 #include "image/convert_to_bsv.h"
 #include "image/tool_error.h"
+#include "render/result_names.h"
 
 extern char** environ;
 
@@ -78,34 +80,48 @@ int RunChild(const std::vector<std::string>& argv, const fs::path& log, Children
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The WAV's length in seconds: its data size over the byte rate.
-double WavSeconds(const fs::path& wav) {
-  const std::string b = ReadWhole(wav);
-  const size_t data = b.find("data");
-  if (b.size() < 44 || data == std::string::npos || data + 8 > b.size()) return 0;
-  const auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-  };
-  const uint32_t byte_rate = u32(28);
-  return byte_rate ? static_cast<double>(u32(data + 4)) / byte_rate : 0;
+// The sound file's length in seconds, from its header.
+double SoundSeconds(const fs::path& sound) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(sound.c_str(), SFM_READ, &info);
+  if (!file) {
+    throw std::runtime_error("cannot read the length of " + sound.filename().string() + ": " +
+                             sf_strerror(nullptr));
+  }
+  sf_close(file);
+  return info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0;
 }
 
-// The screen at the end: the last snapshot, "NNNN-end.png".
-void KeepLastSnapshot(const fs::path& shots, const fs::path& target) {
+// The screen at the end: the last snapshot ("NNNN-end.png" for a walk that
+// ended, the last key wait's for one that was stopped). The folder goes.
+void KeepLastSnapshot(const fs::path& shots, const fs::path& target, bool ended) {
   std::error_code ec;
   fs::path last;
   for (const auto& e : fs::directory_iterator(shots, ec)) {
-    if (e.path().filename().string().find("-end.png") != std::string::npos) last = e.path();
+    const std::string name = e.path().filename().string();
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+    if (ended && name.find("-end.png") == std::string::npos) continue;
+    if (last.empty() || e.path().filename() > last.filename()) last = e.path();
   }
-  if (last.empty()) throw std::runtime_error("no picture of the end was taken");
-  WriteWhole(target, ReadWhole(last));
+  if (!last.empty()) WriteWhole(target, ReadWhole(last));
   fs::remove_all(shots, ec);
+  if (last.empty() && ended) throw std::runtime_error("no picture of the end was taken");
+}
+
+// "PICTURE: why" from the converter, without the picture's name, which the
+// table and the line before it give already.
+std::string WithoutName(const std::string& message, const fs::path& picture) {
+  const std::string name = picture.string() + ": ";
+  return message.rfind(name, 0) == 0 ? message.substr(name.size()) : message;
 }
 
 }  // namespace
+
+std::string EndOf(int code, const std::string& last) {
+  const std::string why =
+      code == 4 ? "failed: run-time error" : "luminota ended with " + std::to_string(code);
+  return why + (last.empty() ? "" : ": " + last);
+}
 
 void Children::Add(pid_t pid) {
   std::lock_guard guard(lock_);
@@ -133,10 +149,9 @@ std::vector<Job> PlanJobs(const std::vector<fs::path>& pictures, const fs::path&
   std::vector<Job> jobs;
   std::map<std::string, int> taken;
   for (const auto& p : pictures) {
-    std::string name = p.stem().string();
-    if (name.empty() || name[0] == '.') name.insert(0, "picture");
-    if (const int n = ++taken[name]; n > 1) name += "-" + std::to_string(n);
-    jobs.push_back({p, name, out_dir / name});
+    std::string folder = FolderName(p.filename().string());
+    if (const int n = ++taken[folder]; n > 1) folder = NumberedName(folder, n);
+    jobs.push_back({p, FileStem(p.stem().string()), out_dir / folder});
   }
   return jobs;
 }
@@ -150,8 +165,13 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     result.message = "not begun";
     return result;
   }
+  const fs::path drive = job.folder / "drive";
+  const fs::path shots = job.folder / "snapshots";
+  const fs::path log = job.folder / "run.log";
+  std::error_code ec;
+  const bool had_folder = fs::exists(job.folder, ec);
+  const bool had_drive = fs::exists(drive, ec);
   try {
-    const fs::path drive = job.folder / "drive";
     fs::create_directories(drive);
     image::ToolOptions convert;
     convert.command = "to-bsv";
@@ -164,7 +184,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     image::ConvertToBsv(convert);
     WriteWhole(job.folder / "answers.keys", keys);
     const fs::path base = job.folder / job.name;
-    const fs::path shots = job.folder / "snapshots";
+    const std::string sound = base.string() + (o.wav ? ".wav" : ".flac");
     std::vector<std::string> argv = {luminota.string(),
                                      "--headless",
                                      "--quiet",
@@ -172,8 +192,8 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
                                      drive.string(),
                                      "--keys",
                                      (job.folder / "answers.keys").string(),
-                                     "--wav",
-                                     base.string() + ".wav",
+                                     o.wav ? "--wav" : "--flac",
+                                     sound,
                                      "--midi",
                                      base.string() + ".mid",
                                      "--tone-log",
@@ -187,26 +207,31 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
       if (!o.video_size.empty()) argv.insert(argv.end(), {"--video-size", o.video_size});
       if (!o.video_fps.empty()) argv.insert(argv.end(), {"--video-fps", o.video_fps});
     }
-    const fs::path log = job.folder / "run.log";
     const int code = RunChild(argv, log, children);
     if (code < 0) throw std::runtime_error("cannot start " + luminota.string());
-    // Its files are whole, but the walk was cut short.
+    // Its files are whole, but the walk was cut short: the screen where it
+    // stopped stands for the end.
     if (StopSignalNumber() != 0) {
       result.stopped = true;
+      KeepLastSnapshot(shots, base.string() + ".png", false);
       throw std::runtime_error("stopped before its end");
     }
-    if (code != 0) {
-      const std::string last = LastLine(log);
-      throw std::runtime_error("luminota ended with " + std::to_string(code) +
-                               (last.empty() ? "" : ": " + last));
-    }
-    KeepLastSnapshot(shots, base.string() + ".png");
-    result.sound_s = WavSeconds(base.string() + ".wav");
+    if (code != 0) throw std::runtime_error(EndOf(code, LastLine(log)));
+    KeepLastSnapshot(shots, base.string() + ".png", true);
+    result.sound_s = SoundSeconds(sound);
     result.ok = true;
   } catch (const image::ToolError& e) {
-    result.message = e.what();
+    result.message = WithoutName(e.what(), job.picture);
   } catch (const std::exception& e) {
     result.message = e.what();
+  }
+  // A failed picture leaves what tells why (its run's log) and what was
+  // there before, nothing of its own making.
+  if (!result.ok && !result.stopped) {
+    fs::remove_all(shots, ec);
+    if (!had_drive) fs::remove_all(drive, ec);
+    fs::remove(job.folder / "answers.keys", ec);
+    if (!had_folder && fs::is_empty(job.folder, ec)) fs::remove(job.folder, ec);
   }
   result.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;

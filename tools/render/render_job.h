@@ -19,14 +19,14 @@ struct JobResult {
   bool ok = false;
   bool stopped = false;  // a stop signal came while it ran, or before it began
   std::string message;   // why it failed, one line
-  double sound_s = 0;    // machine time of the walk, from the WAV
+  double sound_s = 0;    // machine time of the walk, from the sound file's header
   double wall_s = 0;
 };
 
 struct Job {
   std::filesystem::path picture;
-  std::string name;              // the result folder's and the files' name
-  std::filesystem::path folder;  // out/NAME
+  std::string name;              // the files' stem: NAME.flac, NAME.png, ...
+  std::filesystem::path folder;  // out/ and the picture's file name, made unique
 };
 
 // The luminota children running, so that a stop signal reaches each of
@@ -48,10 +48,15 @@ JobResult RenderPicture(const Job& job, const RenderOptions& options,
                         const std::filesystem::path& luminota, const std::string& keys,
                         Children& children);
 
+// Why a luminota child failed, from its exit code (4: it ended through a
+// run-time error report) and the last line it wrote.
+std::string EndOf(int code, const std::string& last);
+
 // The luminota binary beside this program.
 std::filesystem::path LuminotaBeside(const char* argv0);
 
-// Names for the pictures' results: the file names' stems, made unique.
+// Folders for the pictures' results: one a picture, its file name escaped
+// (see result_names.h) and numbered where two pictures share one.
 std::vector<Job> PlanJobs(const std::vector<std::filesystem::path>& pictures,
                           const std::filesystem::path& out_dir);
 

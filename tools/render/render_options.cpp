@@ -60,9 +60,11 @@ bool IsPictureName(const std::filesystem::path& p) {
 std::string UsageText() {
   return "usage: luminota-render [options] PICTURE|FOLDER... --out DIR\n"
          "Plays many pictures at once, each on a headless machine of its own, and\n"
-         "writes into DIR/NAME/ for each picture NAME.wav, NAME.mid, NAME.tones.csv,\n"
-         "NAME.png (the screen at the end), NAME.roll.png (the piano roll) and, with\n"
-         "--video, NAME.mp4 (or .webm, .mkv).\n"
+         "writes into DIR/NAME.EXT/ for each picture NAME.EXT the files NAME.flac,\n"
+         "NAME.mid, NAME.tones.csv, NAME.png (the screen at the end), NAME.roll.png\n"
+         "(the piano roll) and, with --video, NAME.mp4 (or .webm, .mkv). A folder\n"
+         "name shows %, a leading dot and control bytes as %XX, and gets %-2, %-3...\n"
+         "when two pictures share a name. One render at a time may use DIR.\n"
          "\n"
          "  --out DIR            where the results go (made when missing)\n"
          "  --for WHAT           sound (default): each picture prepared to play as a\n"
@@ -85,14 +87,15 @@ std::string UsageText() {
          "  --jobs N             pictures at once (default: the number of cores)\n"
          "  --video [FORMAT]     a video of each walk: mp4 (default), webm or mkv\n"
          "  --video-size WxH, --video-fps N   as luminota's\n"
+         "  --wav                a 16-bit WAV (NAME.wav) in place of the FLAC file\n"
          "  --quiet              no progress bar\n"
          "  --help, --version\n"
          "\n"
          "Folders give their .png, .jpg, .jpeg, .gif, .webp and .bmp files. The exit\n"
          "code is 0 when every picture was rendered, 1 when any failed, 2 for a bad\n"
-         "option. Ctrl+C (or SIGTERM, SIGHUP) stops the walks under way, each with\n"
-         "its files finished, starts no more, prints the summary and exits with\n"
-         "128 + the signal's number.\n";
+         "option or a DIR in use. Ctrl+C (or SIGTERM, SIGHUP) stops the walks under\n"
+         "way, each with its files finished, starts no more, prints the summary and\n"
+         "exits with 128 + the signal's number.\n";
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
@@ -178,6 +181,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (name == "--quiet") {
       o.quiet = true;
+    } else if (name == "--wav") {
+      o.wav = true;
     } else if (name == "--video") {
       // The format is optional: the next word is taken when it is one.
       if (!value && i + 1 < args.size() &&

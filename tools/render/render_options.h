@@ -38,6 +38,7 @@ struct RenderOptions {
   std::string video;       // "", "mp4", "webm" or "mkv"
   std::string video_size;  // passed on as it is
   std::string video_fps;
+  bool wav = false;  // a 16-bit WAV in place of the FLAC file
   bool quiet = false;
   bool help = false, version = false;
 };

@@ -22,4 +22,21 @@ class DitheredPcm16 {
   uint32_t next_ = 0;  // index of the next sample
 };
 
+// One file's 16-bit samples: dithered, or rounded.
+class Pcm16Stream {
+ public:
+  explicit Pcm16Stream(bool dither) : dither_(dither) {}
+  void Convert(const float* in, size_t count, int16_t* out) {
+    if (dither_) {
+      dithered_.Convert(in, count, out);
+    } else {
+      ToPcm16(in, count, out);
+    }
+  }
+
+ private:
+  bool dither_;
+  DitheredPcm16 dithered_;
+};
+
 }  // namespace lum

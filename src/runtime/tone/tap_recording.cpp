@@ -11,12 +11,8 @@ namespace {
 constexpr uint64_t kNoEnd = ~uint64_t{0};
 }
 
-TapRecording::TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate,
-                           bool float_samples, bool dither, RunFailure* failure)
-    : tap_(tap),
-      writer_(path, sample_rate, float_samples, dither, failure),
-      rate_(sample_rate),
-      failure_(failure) {
+TapRecording::TapRecording(SampleTap& tap, const SoundFileOptions& files, RunFailure* failure)
+    : tap_(tap), writer_(files, failure), rate_(files.sample_rate), failure_(failure) {
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// --wav in the window: records exactly what the audio callback plays, taken
+// --wav and --flac in the window: records exactly what the audio callback plays, taken
 // from its SampleTap by a thread of its own. At the end the file stops at
 // the sample of the tick the program ended in, once the device has played
 // that far (or, with a device that stopped, after a second of waiting, the
@@ -11,15 +11,14 @@
 #include <thread>
 
 #include "runtime/tone/sample_tap.h"
+#include "runtime/tone/sound_files.h"
 #include "runtime/tone/speaker_event.h"
-#include "runtime/tone/wav_writer.h"
 
 namespace lum {
 
 class TapRecording : public SpeakerSink {
  public:
-  TapRecording(SampleTap& tap, const std::string& path, uint32_t sample_rate, bool float_samples,
-               bool dither = true, RunFailure* failure = nullptr);
+  TapRecording(SampleTap& tap, const SoundFileOptions& files, RunFailure* failure = nullptr);
   ~TapRecording() override;
 
   void OnSpeaker(const SpeakerEvent&) override {}
@@ -32,7 +31,7 @@ class TapRecording : public SpeakerSink {
   void Drain(uint64_t up_to);
 
   SampleTap& tap_;
-  WavWriter writer_;
+  SoundFiles writer_;
   uint32_t rate_;
   RunFailure* failure_;
   uint64_t end_tick_ = 0;  // under the tick lock until Finish

@@ -5,12 +5,17 @@
 namespace lum {
 
 ToneOutputs::ToneOutputs(const ToneOutputOptions& o, SampleTap* window_tap, RunFailure* failure) {
-  if (!o.wav_file.empty() && window_tap) {
-    wav_ = std::make_unique<TapRecording>(*window_tap, o.wav_file, o.sample_rate, o.wav_float,
-                                          o.wav_dither, failure);
-  } else if (!o.wav_file.empty()) {
-    wav_ = std::make_unique<WavRecording>(o.wav_file, o.sample_rate, o.wav_float, o.volume,
-                                          o.wav_dither, failure);
+  SoundFileOptions files;
+  files.wav_file = o.wav_file;
+  files.flac_file = o.flac_file;
+  files.sample_rate = o.sample_rate;
+  files.wav_float = o.wav_float;
+  files.dither = o.wav_dither;
+  const bool any = !o.wav_file.empty() || !o.flac_file.empty();
+  if (any && window_tap) {
+    wav_ = std::make_unique<TapRecording>(*window_tap, files, failure);
+  } else if (any) {
+    wav_ = std::make_unique<WavRecording>(files, o.volume, failure);
   }
   if (!o.tone_log_file.empty()) log_ = std::make_unique<ToneLog>(o.tone_log_file, failure);
   if (!o.midi_file.empty()) midi_ = std::make_unique<MidiWriter>(o.midi_file, failure);

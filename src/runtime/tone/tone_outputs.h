@@ -1,7 +1,7 @@
 #pragma once
-// The files a run of the tone machine can leave: the speaker as a WAV, the
-// tone log and the melody as MIDI. Each is written as the run goes and
-// finished by the tone service's clean-up, however the program ends; one
+// The files a run of the tone machine can leave: the speaker as a WAV and
+// a FLAC file, the tone log and the melody as MIDI. Each is written as the
+// run goes and finished by the tone service's clean-up, however the program ends; one
 // that is not finished (a failed run, an output that could not be opened)
 // is left as it was before the run.
 #include <memory>
@@ -17,6 +17,7 @@ namespace lum {
 
 struct ToneOutputOptions {
   std::string wav_file;  // empty: none
+  std::string flac_file;
   bool wav_float = false;
   bool wav_dither = true;  // 16-bit: TPDF dither, or plain rounding
   uint32_t sample_rate = 48000;

@@ -4,11 +4,24 @@
 
 namespace lum {
 
+WavRecording::WavRecording(const SoundFileOptions& files, float volume, RunFailure* failure)
+    : synth_(files.sample_rate, volume), writer_(files, failure), block_(4096) {}
+
+namespace {
+SoundFileOptions WavAlone(const std::string& path, uint32_t sample_rate, bool float_samples,
+                          bool dither) {
+  SoundFileOptions o;
+  o.wav_file = path;
+  o.sample_rate = sample_rate;
+  o.wav_float = float_samples;
+  o.dither = dither;
+  return o;
+}
+}  // namespace
+
 WavRecording::WavRecording(const std::string& path, uint32_t sample_rate, bool float_samples,
                            float volume, bool dither, RunFailure* failure)
-    : synth_(sample_rate, volume),
-      writer_(path, sample_rate, float_samples, dither, failure),
-      block_(4096) {}
+    : WavRecording(WavAlone(path, sample_rate, float_samples, dither), volume, failure) {}
 
 void WavRecording::Emit(uint64_t frames) {
   while (frames > 0) {

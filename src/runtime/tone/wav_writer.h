@@ -2,8 +2,9 @@
 // A mono WAV file written as it goes: 16-bit PCM (with TPDF dither unless
 // asked for plain rounding) or 32-bit float. The sizes in the header are
 // brought up to date at every flush and at the end; the file takes its place
-// whole at Close (see OutputFile). A failed write goes to the run's
-// RunFailure and the file is then left as it was.
+// whole at Close (see OutputFile). One whose sizes pass 32 bits becomes an
+// RF64 file at Close; a pipe keeps the header it began with. A failed write
+// goes to the run's RunFailure and the file is then left as it was.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,13 +34,13 @@ class WavWriter {
   const std::string& name() const { return file_.name(); }
 
  private:
-  void WriteHeader();
+  uint32_t HeaderBytes() const;  // before the samples, while 32-bit sizes do
+  void WriteHeader(bool last);
 
   OutputFile file_;
   uint32_t rate_;
   bool float_;
-  bool dither_;
-  DitheredPcm16 dithered_;
+  Pcm16Stream pcm16_;
   uint64_t samples_ = 0;
   bool header_written_ = false;
   bool closed_ = false;

@@ -22,12 +22,11 @@ struct VideoSettings {
   int height_px = 720;
   int fps = 60;
   uint32_t sample_rate = 48000;
+  bool verbose = false;  // FFmpeg's own reports let through
 };
 
 // "960x720": two even whole numbers in 4:3, 160x120 to 3840x2880; nothing
 // for anything else.
 std::optional<std::pair<int, int>> ParseVideoSize(const std::string& text);
-// The reason the settings cannot make a file of `format`, or empty.
-std::string VideoSettingsProblem(const VideoFormat& format, const VideoSettings& settings);
 
 }  // namespace lum

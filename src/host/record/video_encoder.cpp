@@ -4,14 +4,16 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
-#include "host/atomic_file.h"
+#include "host/output_file.h"
 #include "host/record/picture_scale.h"
 
 namespace lum {
@@ -19,12 +21,8 @@ namespace {
 
 std::string AvText(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  if (av_strerror(error, text, sizeof text) < 0) return "error " + std::to_string(error);
   return text;
-}
-
-void Check(int result, const std::string& what) {
-  if (result < 0) throw VideoError(what + ": " + AvText(result));
 }
 
 // The machine's 16-bit samples, rounded as the WAV rounds them.
@@ -42,23 +40,42 @@ struct FrameDeleter {
 struct PacketDeleter {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
+struct ResampleDeleter {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 }  // namespace
 
+int CodecSampleRate(const int* rates, int rate) {
+  if (!rates) return rate;
+  int above = 0, below = 0;
+  for (const int* r = rates; *r != 0; ++r) {
+    if (*r == rate) return rate;
+    if (*r > rate && (above == 0 || *r < above)) above = *r;
+    if (*r<rate&& * r> below) below = *r;
+  }
+  return above != 0 ? above : below != 0 ? below : rate;
+}
+
 struct VideoEncoder::Impl {
   std::string path;
-  AtomicFile file;
-  uint64_t position = 0;
-  std::vector<uint8_t> io_buffer_keep;
+  OutputFile file;
+  uint64_t position = 0;  // where the muxer writes next
+  uint64_t written = 0;   // the bytes the file holds
+  std::mutex mux_lock;    // the muxer and the file, shared by the two sides
   AVIOContext* io = nullptr;
   AVFormatContext* muxer = nullptr;
   CodecPtr video, audio;
   AVStream* video_stream = nullptr;
   AVStream* audio_stream = nullptr;
-  FramePtr picture, samples;
-  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+  bool finished = false;
+
+  // The picture side.
+  FramePtr picture;
+  PacketPtr video_packet{av_packet_alloc()};
   SwsContext* to_yuv = nullptr;
   PictureScale scale;
   std::vector<uint8_t> rgb;
@@ -66,32 +83,62 @@ struct VideoEncoder::Impl {
   int64_t next_picture = 0;  // the time of the next picture, in 1 / fps
   int64_t last_sent = -1;
   int fps = 60;
+
+  // The sound side.
+  FramePtr samples;
+  PacketPtr audio_packet{av_packet_alloc()};
+  std::unique_ptr<SwrContext, ResampleDeleter> resample;  // when the codec needs another rate
+  std::vector<float> resampled;
   int64_t next_sample = 0;
   std::vector<float> pending;  // samples short of a whole audio frame
-  bool finished = false;
 
-  Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s);
+  Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s,
+       RunFailure* failure);
   ~Impl();
+  void Check(int result, const std::string& what);
   void OpenVideo(const VideoFormat& format, const VideoSettings& s);
   void OpenAudio(const VideoFormat& format, const VideoSettings& s);
+  void OpenOutput(const VideoFormat& format);
   CodecPtr NewCodec(const char* name);
   void OpenCodec(AVCodecContext* c, AVDictionary** options, AVStream*& stream);
   void ConvertPicture();
   void EncodePicture();
   void SkipPicture();
+  void Queue(const float* data, size_t count);
   void EncodeSamples(const float* data, int count);
-  void Drain(AVCodecContext* c, AVStream* stream, AVFrame* frame);
+  void Drain(AVCodecContext* c, AVStream* stream, AVPacket* packet, AVFrame* frame);
   void Close();
 
   static int WritePacket(void* opaque, uint8_t* buf, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
 };
 
+void VideoEncoder::Impl::Check(int result, const std::string& what) {
+  if (result >= 0) return;
+  // A write that failed was reported by the file with its own reason.
+  if (file.failed() && !file.failure().line().empty()) throw VideoError(file.failure().line());
+  if (result == AVERROR(ENOMEM)) throw VideoError(path + ": out of memory");
+  throw VideoError(what + ": " + AvText(result));
+}
+
 int VideoEncoder::Impl::WritePacket(void* opaque, uint8_t* buf, int size) {
   auto* self = static_cast<Impl*>(opaque);
-  const WriteResult r = self->file.WriteAt(self->position, {buf, static_cast<size_t>(size)});
-  if (!r.ok()) return AVERROR(r.error);
-  self->position += static_cast<uint64_t>(size);
+  const uint8_t* bytes = buf;
+  auto left = static_cast<uint64_t>(size);
+  if (self->position < self->written) {
+    // Over what was written before (an index's sizes, filled in at the end).
+    const uint64_t over = std::min(left, self->written - self->position);
+    self->file.WriteAt(self->position, bytes, over);
+    bytes += over;
+    left -= over;
+    self->position += over;
+  }
+  if (left > 0) {
+    self->file.Write(bytes, left);
+    self->written += left;
+    self->position = self->written;
+  }
+  if (self->file.failed()) return AVERROR(EIO);
   return size;
 }
 
@@ -99,40 +146,67 @@ int64_t VideoEncoder::Impl::Seek(void* opaque, int64_t offset, int whence) {
   auto* self = static_cast<Impl*>(opaque);
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
-      return -1;  // the muxers do without
+      return static_cast<int64_t>(self->written);
     case SEEK_SET:
       break;
     case SEEK_CUR:
       offset += static_cast<int64_t>(self->position);
       break;
+    case SEEK_END:
+      offset += static_cast<int64_t>(self->written);
+      break;
     default:
       return AVERROR(EINVAL);
   }
-  if (offset < 0) return AVERROR(EINVAL);
+  // The muxers go back over what they wrote, never past its end.
+  if (offset < 0 || static_cast<uint64_t>(offset) > self->written) return AVERROR(EINVAL);
   self->position = static_cast<uint64_t>(offset);
   return offset;
 }
 
-VideoEncoder::Impl::Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s)
-    : path(p), file(std::filesystem::path(p)), scale(s.width_px, s.height_px), fps(s.fps) {
-  if (!file.status().ok()) throw VideoError(path + ": " + file.status().Message());
-  if (!packet) throw VideoError(path + ": out of memory");
-  av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not ours to print
+VideoEncoder::Impl::Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s,
+                         RunFailure* failure)
+    : path(p),
+      file(p, failure, OutputFile::Shown::kWhenWhole),
+      scale(s.width_px, s.height_px),
+      fps(s.fps) {
+  if (!video_packet || !audio_packet) throw VideoError(path + ": out of memory");
+  // The encoders' statistics and complaints are not ours to print; what
+  // fails is told in our own line.
+  av_log_set_level(s.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
   Check(avformat_alloc_output_context2(&muxer, nullptr, format.container, nullptr), path);
   OpenVideo(format, s);
   OpenAudio(format, s);
+  OpenOutput(format);
+}
+
+void VideoEncoder::Impl::OpenOutput(const VideoFormat& format) {
   constexpr int kIoBuffer = 1 << 16;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (!buffer) throw VideoError(path + ": out of memory");
-  io = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &WritePacket, &Seek);
+  const bool seekable = !file.streamed();
+  io = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &WritePacket,
+                          seekable ? &Seek : nullptr);
   if (!io) {
     av_free(buffer);
     throw VideoError(path + ": out of memory");
   }
-  io->seekable = AVIO_SEEKABLE_NORMAL;
+  io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
   muxer->pb = io;
   muxer->flags |= AVFMT_FLAG_BITEXACT;  // the same run, the same file
-  Check(avformat_write_header(muxer, nullptr), path + ": writing the header");
+  AVDictionary* options = nullptr;
+  if (!seekable && std::string(format.container) == "mp4") {
+    // An MP4 keeps its index at the end, reached by seeking back; through a
+    // pipe it goes in fragments, each with its own.
+    // Its index waits for the first fragment, so that the sound's start
+    // marks the encoder's priming (at a negative time) as the file's does.
+    Check(av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof",
+                      0),
+          path);
+  }
+  const int written_header = avformat_write_header(muxer, &options);
+  av_dict_free(&options);
+  Check(written_header, path + ": writing the header");
 }
 
 CodecPtr VideoEncoder::Impl::NewCodec(const char* name) {
@@ -146,9 +220,12 @@ CodecPtr VideoEncoder::Impl::NewCodec(const char* name) {
 }
 
 void VideoEncoder::Impl::OpenCodec(AVCodecContext* c, AVDictionary** options, AVStream*& stream) {
+  // The codec's name is read before opening: a context that failed to open
+  // is left with no codec.
+  const std::string name = c->codec->name;
   const int opened = avcodec_open2(c, c->codec, options);
   av_dict_free(options);
-  Check(opened, path + ": opening the " + c->codec->name + " encoder");
+  Check(opened, path + ": cannot open the " + name + " encoder");
   stream = avformat_new_stream(muxer, nullptr);
   if (!stream) throw VideoError(path + ": out of memory");
   stream->time_base = c->time_base;
@@ -169,7 +246,7 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   AVDictionary* options = nullptr;
   if (format.lossless) {
     c->pix_fmt = AV_PIX_FMT_0RGB32;  // the screen's colours exactly
-    av_dict_set(&options, "level", "3", 0);
+    Check(av_dict_set(&options, "level", "3", 0), path);
     // One thread: FFV1's slice threads race on shared state (seen by the
     // thread sanitizer), and only the pictures that changed are encoded.
     c->thread_count = 1;
@@ -178,13 +255,13 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
     c->colorspace = AVCOL_SPC_SMPTE170M;
     c->color_range = AVCOL_RANGE_MPEG;
     if (std::string(format.video_encoder) == "libx264") {
-      av_dict_set(&options, "preset", "superfast", 0);
-      av_dict_set(&options, "crf", "16", 0);
+      Check(av_dict_set(&options, "preset", "superfast", 0), path);
+      Check(av_dict_set(&options, "crf", "16", 0), path);
     } else {
-      av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
-      av_dict_set(&options, "row-mt", "1", 0);
-      av_dict_set(&options, "crf", "20", 0);
+      Check(av_dict_set(&options, "deadline", "realtime", 0), path);
+      Check(av_dict_set(&options, "cpu-used", "8", 0), path);
+      Check(av_dict_set(&options, "row-mt", "1", 0), path);
+      Check(av_dict_set(&options, "crf", "20", 0), path);
       c->bit_rate = 0;
     }
     to_yuv = sws_getContext(s.width_px, s.height_px, AV_PIX_FMT_RGB24, s.width_px, s.height_px,
@@ -206,7 +283,8 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
 void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSettings& s) {
   audio = NewCodec(format.audio_encoder);
   AVCodecContext* c = audio.get();
-  c->sample_rate = static_cast<int>(s.sample_rate);
+  const int rate = static_cast<int>(s.sample_rate);
+  c->sample_rate = CodecSampleRate(c->codec->supported_samplerates, rate);
   c->time_base = {1, c->sample_rate};
   av_channel_layout_default(&c->ch_layout, 1);
   const std::string name = format.audio_encoder;
@@ -217,8 +295,16 @@ void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSetting
   AVDictionary* options = nullptr;
   // Short Opus frames: the last one, filled up with silence, overshoots the
   // end by less than a picture.
-  if (name == "libopus") av_dict_set(&options, "frame_duration", "10", 0);
+  if (name == "libopus") Check(av_dict_set(&options, "frame_duration", "10", 0), path);
   OpenCodec(c, &options, audio_stream);
+  if (c->sample_rate != rate) {
+    SwrContext* r = nullptr;
+    Check(swr_alloc_set_opts2(&r, &c->ch_layout, AV_SAMPLE_FMT_FLT, c->sample_rate, &c->ch_layout,
+                              AV_SAMPLE_FMT_FLT, rate, 0, nullptr),
+          path + ": resampling");
+    resample.reset(r);
+    Check(swr_init(resample.get()), path + ": resampling");
+  }
   samples.reset(av_frame_alloc());
   if (!samples) throw VideoError(path + ": out of memory");
   samples->format = c->sample_fmt;
@@ -228,15 +314,19 @@ void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSetting
   Check(av_frame_get_buffer(samples.get(), 0), path);
 }
 
-void VideoEncoder::Impl::Drain(AVCodecContext* c, AVStream* stream, AVFrame* frame) {
+void VideoEncoder::Impl::Drain(AVCodecContext* c, AVStream* stream, AVPacket* packet,
+                               AVFrame* frame) {
   Check(avcodec_send_frame(c, frame), path + ": encoding");
   for (;;) {
-    const int got = avcodec_receive_packet(c, packet.get());
+    const int got = avcodec_receive_packet(c, packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
     Check(got, path + ": encoding");
-    av_packet_rescale_ts(packet.get(), c->time_base, stream->time_base);
+    av_packet_rescale_ts(packet, c->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    Check(av_interleaved_write_frame(muxer, packet.get()), path + ": writing");
+    // The muxer orders the two streams' packets by their times, whichever
+    // side comes first: the file's bytes are the same either way.
+    std::lock_guard guard(mux_lock);
+    Check(av_interleaved_write_frame(muxer, packet), path + ": writing");
   }
 }
 
@@ -245,7 +335,8 @@ void VideoEncoder::Impl::ConvertPicture() {
   if (to_yuv) {
     const uint8_t* planes[1] = {rgb.data()};
     const int strides[1] = {3 * picture->width};
-    sws_scale(to_yuv, planes, strides, 0, picture->height, picture->data, picture->linesize);
+    Check(sws_scale(to_yuv, planes, strides, 0, picture->height, picture->data, picture->linesize),
+          path + ": converting the colours");
   } else {
     for (int y = 0; y < picture->height; ++y) {
       const uint8_t* in = rgb.data() + static_cast<size_t>(y) * picture->width * 3;
@@ -265,7 +356,7 @@ void VideoEncoder::Impl::EncodePicture() {
   // its new time.
   picture->pts = next_picture++;
   last_sent = picture->pts;
-  Drain(video.get(), video_stream, picture.get());
+  Drain(video.get(), video_stream, video_packet.get(), picture.get());
 }
 
 void VideoEncoder::Impl::SkipPicture() {
@@ -279,6 +370,17 @@ void VideoEncoder::Impl::SkipPicture() {
   }
 }
 
+void VideoEncoder::Impl::Queue(const float* data, size_t count) {
+  const int whole = audio->frame_size > 0 ? audio->frame_size : 4096;
+  pending.insert(pending.end(), data, data + count);
+  size_t used = 0;
+  while (pending.size() - used >= static_cast<size_t>(whole)) {
+    EncodeSamples(pending.data() + used, whole);
+    used += whole;
+  }
+  pending.erase(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(used));
+}
+
 void VideoEncoder::Impl::EncodeSamples(const float* data, int count) {
   Check(av_frame_make_writable(samples.get()), path);
   samples->nb_samples = count;
@@ -290,7 +392,7 @@ void VideoEncoder::Impl::EncodeSamples(const float* data, int count) {
   }
   samples->pts = next_sample;
   next_sample += count;
-  Drain(audio.get(), audio_stream, samples.get());
+  Drain(audio.get(), audio_stream, audio_packet.get(), samples.get());
 }
 
 void VideoEncoder::Impl::Close() {
@@ -309,8 +411,8 @@ VideoEncoder::Impl::~Impl() {
 }
 
 VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format,
-                           const VideoSettings& settings)
-    : impl_(std::make_unique<Impl>(path, format, settings)) {}
+                           const VideoSettings& settings, RunFailure* failure)
+    : impl_(std::make_unique<Impl>(path, format, settings, failure)) {}
 
 VideoEncoder::~VideoEncoder() = default;
 
@@ -333,20 +435,34 @@ void VideoEncoder::RepeatPicture() {
 
 void VideoEncoder::AddSamples(const float* data, size_t count) {
   Impl& m = *impl_;
-  const int whole = m.audio->frame_size > 0 ? m.audio->frame_size : 4096;
-  m.pending.insert(m.pending.end(), data, data + count);
-  size_t used = 0;
-  while (m.pending.size() - used >= static_cast<size_t>(whole)) {
-    m.EncodeSamples(m.pending.data() + used, whole);
-    used += whole;
-  }
-  m.pending.erase(m.pending.begin(), m.pending.begin() + static_cast<ptrdiff_t>(used));
+  if (!m.resample) return m.Queue(data, count);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
+  const int room = swr_get_out_samples(m.resample.get(), static_cast<int>(count));
+  m.Check(room, m.path + ": resampling");
+  m.resampled.resize(static_cast<size_t>(room));
+  auto* out = reinterpret_cast<uint8_t*>(m.resampled.data());
+  const int made = swr_convert(m.resample.get(), &out, room, &in, static_cast<int>(count));
+  m.Check(made, m.path + ": resampling");
+  m.Queue(m.resampled.data(), static_cast<size_t>(made));
 }
 
 void VideoEncoder::Finish() {
   Impl& m = *impl_;
   if (m.finished) return;
   m.finished = true;
+  if (m.resample) {
+    // The resampler's filter holds the last few samples back until told
+    // the sound has ended.
+    constexpr int kTail = 4096;
+    m.resampled.resize(kTail);
+    for (;;) {
+      auto* out = reinterpret_cast<uint8_t*>(m.resampled.data());
+      const int made = swr_convert(m.resample.get(), &out, kTail, nullptr, 0);
+      m.Check(made, m.path + ": resampling");
+      if (made == 0) break;
+      m.Queue(m.resampled.data(), static_cast<size_t>(made));
+    }
+  }
   if (!m.pending.empty()) {
     // An encoder that takes whole frames only gets the last one filled up
     // with silence.
@@ -361,17 +477,24 @@ void VideoEncoder::Finish() {
     --m.next_picture;
     m.EncodePicture();
   }
-  m.Drain(m.video.get(), m.video_stream, nullptr);
-  m.Drain(m.audio.get(), m.audio_stream, nullptr);
-  Check(av_write_trailer(m.muxer), m.path + ": finishing");
-  Check(m.io->error, m.path + ": writing");
+  m.Drain(m.video.get(), m.video_stream, m.video_packet.get(), nullptr);
+  m.Drain(m.audio.get(), m.audio_stream, m.audio_packet.get(), nullptr);
+  m.Check(av_write_trailer(m.muxer), m.path + ": finishing");
+  m.Check(m.io->error, m.path + ": writing");
   m.Close();
-  const WriteResult r = m.file.Commit();
-  if (!r.ok()) throw VideoError(m.path + ": " + r.Message());
+  m.file.Finish();
+  if (m.file.failed()) {
+    const std::string line = m.file.failure().line();
+    throw VideoError(line.empty() ? m.path + ": not written" : line);
+  }
 }
 
 uint64_t VideoEncoder::pictures() const {
   return static_cast<uint64_t>(impl_->next_picture);
+}
+
+int VideoEncoder::encoded_sample_rate() const {
+  return impl_->audio->sample_rate;
 }
 
 }  // namespace lum

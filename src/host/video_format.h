@@ -23,6 +23,7 @@ struct VideoSettings {
   int fps = 60;
   uint32_t sample_rate = 48000;
   bool verbose = false;  // FFmpeg's own reports let through
+  int threads = 0;       // each encoder's threads: 0, as many as the machine has
 };
 
 // "960x720": two even whole numbers in 4:3, 160x120 to 3840x2880; nothing

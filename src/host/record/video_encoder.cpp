@@ -101,7 +101,7 @@ struct VideoEncoder::Impl {
   void OpenOutput(const VideoFormat& format);
   CodecPtr NewCodec(const char* name);
   void OpenCodec(AVCodecContext* c, AVDictionary** options, AVStream*& stream);
-  void ConvertPicture();
+  void DrawPicture(const Frame& frame);  // an empty frame: black
   void EncodePicture();
   void SkipPicture();
   void Queue(const float* data, size_t count);
@@ -242,14 +242,16 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   c->sample_aspect_ratio = {1, 1};
   c->gop_size = 20;     // pictures sent (still screens are left out)
   c->max_b_frames = 0;  // each picture at its own time, in order
-  c->thread_count = 0;
+  c->thread_count = s.threads;
   AVDictionary* options = nullptr;
   if (format.lossless) {
     c->pix_fmt = AV_PIX_FMT_0RGB32;  // the screen's colours exactly
     Check(av_dict_set(&options, "level", "3", 0), path);
-    // One thread: FFV1's slice threads race on shared state (seen by the
-    // thread sanitizer), and only the pictures that changed are encoded.
-    c->thread_count = 1;
+    // Four slices, each coded on its own and each on a thread of its own:
+    // the slices, not the threads, decide the bytes, so the file is the
+    // same on any machine.
+    c->slices = 16;
+    c->thread_type = FF_THREAD_SLICE;
   } else {
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->colorspace = AVCOL_SPC_SMPTE170M;
@@ -277,7 +279,6 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   picture->width = c->width;
   picture->height = c->height;
   Check(av_frame_get_buffer(picture.get(), 0), path);
-  rgb.assign(static_cast<size_t>(s.width_px) * s.height_px * 3, 0);
 }
 
 void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSettings& s) {
@@ -330,25 +331,18 @@ void VideoEncoder::Impl::Drain(AVCodecContext* c, AVStream* stream, AVPacket* pa
   }
 }
 
-void VideoEncoder::Impl::ConvertPicture() {
+void VideoEncoder::Impl::DrawPicture(const Frame& frame) {
   Check(av_frame_make_writable(picture.get()), path);
-  if (to_yuv) {
-    const uint8_t* planes[1] = {rgb.data()};
-    const int strides[1] = {3 * picture->width};
-    Check(sws_scale(to_yuv, planes, strides, 0, picture->height, picture->data, picture->linesize),
-          path + ": converting the colours");
-  } else {
-    for (int y = 0; y < picture->height; ++y) {
-      const uint8_t* in = rgb.data() + static_cast<size_t>(y) * picture->width * 3;
-      uint8_t* out = picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0];
-      for (int x = 0; x < picture->width; ++x, in += 3, out += 4) {
-        out[0] = in[2];  // B, G, R, unused in memory
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 0;
-      }
-    }
+  if (!to_yuv) {
+    // The lossless file's pixels are the screen's colours, drawn in place.
+    scale.DrawBgr0(frame, picture->data[0], picture->linesize[0]);
+    return;
   }
+  scale.Draw(frame, rgb);
+  const uint8_t* planes[1] = {rgb.data()};
+  const int strides[1] = {3 * picture->width};
+  Check(sws_scale(to_yuv, planes, strides, 0, picture->height, picture->data, picture->linesize),
+        path + ": converting the colours");
 }
 
 void VideoEncoder::Impl::EncodePicture() {
@@ -417,15 +411,14 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format,
 VideoEncoder::~VideoEncoder() = default;
 
 void VideoEncoder::AddPicture(const Frame& frame) {
-  impl_->scale.Draw(frame, impl_->rgb);
-  impl_->ConvertPicture();
+  impl_->DrawPicture(frame);
   impl_->have_picture = true;
   impl_->EncodePicture();
 }
 
 void VideoEncoder::RepeatPicture() {
   if (!impl_->have_picture) {
-    impl_->ConvertPicture();  // black
+    impl_->DrawPicture(Frame{});
     impl_->have_picture = true;
     impl_->EncodePicture();
     return;

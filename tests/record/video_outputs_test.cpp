@@ -108,8 +108,8 @@ TEST(VideoSound, ARateTheCodecLacksIsResampled) {
 // Too little memory for the encoders: one line naming the video, exit 2,
 // and every output as it was.
 TEST(VideoMemory, EncodersWithoutMemoryAreOneLineAndExitTwo) {
-#ifdef LUMINOTA_ASAN
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(LUMINOTA_ASAN) || defined(LUMINOTA_TSAN)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #else
   for (const char* name : {"v.mp4", "v.webm", "v.mkv"}) {
     SCOPED_TRACE(name);
@@ -208,6 +208,28 @@ TEST(VideoPipe, ALinkToADeviceStaysALink) {
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(fs::is_symlink(dir / c.name)) << c.name;
     EXPECT_EQ(fs::status(dir / c.name).type(), fs::file_type::character) << c.name;
+  }
+}
+
+// The sound and the pictures are encoded side by side, and the packets
+// of one may reach the muxer before or after the other's: the file is the
+// same all the same, at the size where the picture encoder holds the most.
+TEST(VideoRuns, TheSameRunMakesTheSameFile) {
+  for (const char* name : {"same.mp4", "same.webm", "same.mkv"}) {
+    SCOPED_TRACE(name);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      test::TempDir dir;
+      CopyPicture(dir);
+      const auto r = test::RunLuminota(
+          {"--headless", "--keys", kTourKeys, "--video", name, "--video-size", "960x720"},
+          dir.path());
+      ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+      const std::string bytes = test::ReadFile(dir / name);
+      ASSERT_GT(bytes.size(), 100000u);
+      if (run == 0) first = bytes;
+      EXPECT_TRUE(bytes == first) << "run " << run;
+    }
   }
 }
 

@@ -47,6 +47,27 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
+// RGB to the MP4's and the WebM's 4:2:0, in bands of rows on threads of
+// its own: the bands meet where the rows of the colour planes do, so the
+// pixels are those of one whole conversion.
+SwsContext* NewColourConversion(const VideoSettings& s) {
+  SwsContext* c = sws_alloc_context();
+  if (!c) return nullptr;
+  const int threads = s.threads > 0 ? s.threads : 0;
+  if (av_opt_set_int(c, "srcw", s.width_px, 0) < 0 ||
+      av_opt_set_int(c, "srch", s.height_px, 0) < 0 ||
+      av_opt_set_int(c, "src_format", AV_PIX_FMT_RGB24, 0) < 0 ||
+      av_opt_set_int(c, "dstw", s.width_px, 0) < 0 ||
+      av_opt_set_int(c, "dsth", s.height_px, 0) < 0 ||
+      av_opt_set_int(c, "dst_format", AV_PIX_FMT_YUV420P, 0) < 0 ||
+      av_opt_set_int(c, "sws_flags", SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0) < 0 ||
+      av_opt_set_int(c, "threads", threads, 0) < 0 || sws_init_context(c, nullptr, nullptr) < 0) {
+    sws_freeContext(c);
+    return nullptr;
+  }
+  return c;
+}
+
 }  // namespace
 
 int CodecSampleRate(const int* rates, int rate) {
@@ -79,6 +100,7 @@ struct VideoEncoder::Impl {
   SwsContext* to_yuv = nullptr;
   PictureScale scale;
   std::vector<uint8_t> rgb;
+  FramePtr rgb_picture;  // rgb, as the colour conversion takes it
   bool have_picture = false;
   int64_t next_picture = 0;  // the time of the next picture, in 1 / fps
   int64_t last_sent = -1;
@@ -194,6 +216,11 @@ void VideoEncoder::Impl::OpenOutput(const VideoFormat& format) {
   io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
   muxer->pb = io;
   muxer->flags |= AVFMT_FLAG_BITEXACT;  // the same run, the same file
+  // The packets in the order of their times alone, however long one
+  // stream waits for the other (the picture encoder holds a few seconds of
+  // a still screen): the two encoders run side by side, and the file must
+  // not depend on which came first.
+  muxer->max_interleave_delta = 0;
   AVDictionary* options = nullptr;
   if (!seekable && std::string(format.container) == "mp4") {
     // An MP4 keeps its index at the end, reached by seeking back; through a
@@ -266,10 +293,13 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
       Check(av_dict_set(&options, "crf", "20", 0), path);
       c->bit_rate = 0;
     }
-    to_yuv = sws_getContext(s.width_px, s.height_px, AV_PIX_FMT_RGB24, s.width_px, s.height_px,
-                            AV_PIX_FMT_YUV420P, SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                            nullptr, nullptr, nullptr);
+    to_yuv = NewColourConversion(s);
     if (!to_yuv) throw VideoError(path + ": cannot convert the colours");
+    rgb_picture.reset(av_frame_alloc());
+    if (!rgb_picture) throw VideoError(path + ": out of memory");
+    rgb_picture->format = AV_PIX_FMT_RGB24;
+    rgb_picture->width = s.width_px;
+    rgb_picture->height = s.height_px;
   }
   OpenCodec(c, &options, video_stream);
   video_stream->avg_frame_rate = c->framerate;
@@ -339,9 +369,9 @@ void VideoEncoder::Impl::DrawPicture(const Frame& frame) {
     return;
   }
   scale.Draw(frame, rgb);
-  const uint8_t* planes[1] = {rgb.data()};
-  const int strides[1] = {3 * picture->width};
-  Check(sws_scale(to_yuv, planes, strides, 0, picture->height, picture->data, picture->linesize),
+  rgb_picture->data[0] = rgb.data();
+  rgb_picture->linesize[0] = 3 * picture->width;
+  Check(sws_scale_frame(to_yuv, picture.get(), rgb_picture.get()),
         path + ": converting the colours");
 }
 

@@ -43,6 +43,18 @@ struct PacketDeleter {
 struct ResampleDeleter {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct ConversionDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct IoDeleter {
+  void operator()(AVIOContext* io) const {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct MuxerDeleter {
+  void operator()(AVFormatContext* m) const { avformat_free_context(m); }
+};
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
@@ -87,8 +99,10 @@ struct VideoEncoder::Impl {
   uint64_t position = 0;  // where the muxer writes next
   uint64_t written = 0;   // the bytes the file holds
   std::mutex mux_lock;    // the muxer and the file, shared by the two sides
-  AVIOContext* io = nullptr;
-  AVFormatContext* muxer = nullptr;
+  // Freed in the reverse order, each even when opening stopped half way:
+  // the muxer before the writer it writes through.
+  std::unique_ptr<AVIOContext, IoDeleter> io;
+  std::unique_ptr<AVFormatContext, MuxerDeleter> muxer;
   CodecPtr video, audio;
   AVStream* video_stream = nullptr;
   AVStream* audio_stream = nullptr;
@@ -97,7 +111,7 @@ struct VideoEncoder::Impl {
   // The picture side.
   FramePtr picture;
   PacketPtr video_packet{av_packet_alloc()};
-  SwsContext* to_yuv = nullptr;
+  std::unique_ptr<SwsContext, ConversionDeleter> to_yuv;
   PictureScale scale;
   std::vector<uint8_t> rgb;
   FramePtr rgb_picture;  // rgb, as the colour conversion takes it
@@ -116,7 +130,6 @@ struct VideoEncoder::Impl {
 
   Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s,
        RunFailure* failure);
-  ~Impl();
   void Check(int result, const std::string& what);
   void OpenVideo(const VideoFormat& format, const VideoSettings& s);
   void OpenAudio(const VideoFormat& format, const VideoSettings& s);
@@ -129,7 +142,6 @@ struct VideoEncoder::Impl {
   void Queue(const float* data, size_t count);
   void EncodeSamples(const float* data, int count);
   void Drain(AVCodecContext* c, AVStream* stream, AVPacket* packet, AVFrame* frame);
-  void Close();
 
   static int WritePacket(void* opaque, uint8_t* buf, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
@@ -187,7 +199,7 @@ int64_t VideoEncoder::Impl::Seek(void* opaque, int64_t offset, int whence) {
 }
 
 VideoEncoder::Impl::Impl(const std::string& p, const VideoFormat& format, const VideoSettings& s,
-                         RunFailure* failure)
+                         RunFailure* failure) try
     : path(p),
       file(p, failure, OutputFile::Shown::kWhenWhole),
       scale(s.width_px, s.height_px),
@@ -196,10 +208,14 @@ VideoEncoder::Impl::Impl(const std::string& p, const VideoFormat& format, const 
   // The encoders' statistics and complaints are not ours to print; what
   // fails is told in our own line.
   av_log_set_level(s.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
-  Check(avformat_alloc_output_context2(&muxer, nullptr, format.container, nullptr), path);
+  AVFormatContext* m = nullptr;
+  Check(avformat_alloc_output_context2(&m, nullptr, format.container, nullptr), path);
+  muxer.reset(m);
   OpenVideo(format, s);
   OpenAudio(format, s);
   OpenOutput(format);
+} catch (const OutputError& e) {
+  throw VideoError(e.what());  // "NAME: reason", as every output's
 }
 
 void VideoEncoder::Impl::OpenOutput(const VideoFormat& format) {
@@ -207,14 +223,14 @@ void VideoEncoder::Impl::OpenOutput(const VideoFormat& format) {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (!buffer) throw VideoError(path + ": out of memory");
   const bool seekable = !file.streamed();
-  io = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &WritePacket,
-                          seekable ? &Seek : nullptr);
+  io.reset(avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &WritePacket,
+                              seekable ? &Seek : nullptr));
   if (!io) {
     av_free(buffer);
     throw VideoError(path + ": out of memory");
   }
   io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
-  muxer->pb = io;
+  muxer->pb = io.get();
   muxer->flags |= AVFMT_FLAG_BITEXACT;  // the same run, the same file
   // The packets in the order of their times alone, however long one
   // stream waits for the other (the picture encoder holds a few seconds of
@@ -231,7 +247,7 @@ void VideoEncoder::Impl::OpenOutput(const VideoFormat& format) {
                       0),
           path);
   }
-  const int written_header = avformat_write_header(muxer, &options);
+  const int written_header = avformat_write_header(muxer.get(), &options);
   av_dict_free(&options);
   Check(written_header, path + ": writing the header");
 }
@@ -253,7 +269,7 @@ void VideoEncoder::Impl::OpenCodec(AVCodecContext* c, AVDictionary** options, AV
   const int opened = avcodec_open2(c, c->codec, options);
   av_dict_free(options);
   Check(opened, path + ": cannot open the " + name + " encoder");
-  stream = avformat_new_stream(muxer, nullptr);
+  stream = avformat_new_stream(muxer.get(), nullptr);
   if (!stream) throw VideoError(path + ": out of memory");
   stream->time_base = c->time_base;
   Check(avcodec_parameters_from_context(stream->codecpar, c), path);
@@ -293,7 +309,7 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
       Check(av_dict_set(&options, "crf", "20", 0), path);
       c->bit_rate = 0;
     }
-    to_yuv = NewColourConversion(s);
+    to_yuv.reset(NewColourConversion(s));
     if (!to_yuv) throw VideoError(path + ": cannot convert the colours");
     rgb_picture.reset(av_frame_alloc());
     if (!rgb_picture) throw VideoError(path + ": out of memory");
@@ -357,7 +373,7 @@ void VideoEncoder::Impl::Drain(AVCodecContext* c, AVStream* stream, AVPacket* pa
     // The muxer orders the two streams' packets by their times, whichever
     // side comes first: the file's bytes are the same either way.
     std::lock_guard guard(mux_lock);
-    Check(av_interleaved_write_frame(muxer, packet), path + ": writing");
+    Check(av_interleaved_write_frame(muxer.get(), packet), path + ": writing");
   }
 }
 
@@ -371,7 +387,7 @@ void VideoEncoder::Impl::DrawPicture(const Frame& frame) {
   scale.Draw(frame, rgb);
   rgb_picture->data[0] = rgb.data();
   rgb_picture->linesize[0] = 3 * picture->width;
-  Check(sws_scale_frame(to_yuv, picture.get(), rgb_picture.get()),
+  Check(sws_scale_frame(to_yuv.get(), picture.get(), rgb_picture.get()),
         path + ": converting the colours");
 }
 
@@ -417,21 +433,6 @@ void VideoEncoder::Impl::EncodeSamples(const float* data, int count) {
   samples->pts = next_sample;
   next_sample += count;
   Drain(audio.get(), audio_stream, audio_packet.get(), samples.get());
-}
-
-void VideoEncoder::Impl::Close() {
-  if (to_yuv) sws_freeContext(to_yuv);
-  to_yuv = nullptr;
-  if (muxer) avformat_free_context(muxer);
-  muxer = nullptr;
-  if (io) {
-    av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-}
-
-VideoEncoder::Impl::~Impl() {
-  Close();
 }
 
 VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format,
@@ -502,9 +503,10 @@ void VideoEncoder::Finish() {
   }
   m.Drain(m.video.get(), m.video_stream, m.video_packet.get(), nullptr);
   m.Drain(m.audio.get(), m.audio_stream, m.audio_packet.get(), nullptr);
-  m.Check(av_write_trailer(m.muxer), m.path + ": finishing");
+  m.Check(av_write_trailer(m.muxer.get()), m.path + ": finishing");
   m.Check(m.io->error, m.path + ": writing");
-  m.Close();
+  m.muxer.reset();
+  m.io.reset();
   m.file.Finish();
   if (m.file.failed()) {
     const std::string line = m.file.failure().line();

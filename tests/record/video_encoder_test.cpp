@@ -56,7 +56,8 @@ std::string Encode(const fs::path& path, int threads) {
       encoder.AddPicture(Screen(k));
     }
     for (size_t i = 0; i < tone.size(); ++i) {
-      tone[i] = 0.5f * static_cast<float>(std::sin(0.05 * static_cast<double>(k * 800 + i)));
+      tone[i] = 0.5f * static_cast<float>(
+                           std::sin(0.05 * static_cast<double>(static_cast<size_t>(k) * 800 + i)));
     }
     encoder.AddSamples(tone.data(), tone.size());
   }

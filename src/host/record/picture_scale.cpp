@@ -56,7 +56,7 @@ void PictureScale::DrawBgr0(const Frame& frame, uint8_t* out, ptrdiff_t stride) 
     for (int y = 0; y < height_px_; ++y) std::memset(out + y * stride, 0, width_px_ * size_t{4});
     return;
   }
-  std::array<uint8_t, 4 * 256> bgr0{};
+  std::array<uint8_t, size_t{4} * 256> bgr0{};
   for (size_t i = 0; i < frame.palette.size(); ++i) {
     bgr0[4 * i] = frame.palette[i].b;
     bgr0[4 * i + 1] = frame.palette[i].g;

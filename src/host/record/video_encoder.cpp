@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "host/output_file.h"
@@ -62,22 +63,27 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 // RGB to the MP4's and the WebM's 4:2:0, in bands of rows on threads of
 // its own: the bands meet where the rows of the colour planes do, so the
 // pixels are those of one whole conversion.
-SwsContext* NewColourConversion(const VideoSettings& s) {
-  SwsContext* c = sws_alloc_context();
-  if (!c) return nullptr;
-  const int threads = s.threads > 0 ? s.threads : 0;
-  if (av_opt_set_int(c, "srcw", s.width_px, 0) < 0 ||
-      av_opt_set_int(c, "srch", s.height_px, 0) < 0 ||
-      av_opt_set_int(c, "src_format", AV_PIX_FMT_RGB24, 0) < 0 ||
-      av_opt_set_int(c, "dstw", s.width_px, 0) < 0 ||
-      av_opt_set_int(c, "dsth", s.height_px, 0) < 0 ||
-      av_opt_set_int(c, "dst_format", AV_PIX_FMT_YUV420P, 0) < 0 ||
-      av_opt_set_int(c, "sws_flags", SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0) < 0 ||
-      av_opt_set_int(c, "threads", threads, 0) < 0 || sws_init_context(c, nullptr, nullptr) < 0) {
-    sws_freeContext(c);
-    return nullptr;
+// The options of the conversion from RGB to the MP4's and the WebM's
+// 4:2:0, in bands of rows on threads of its own: the bands meet where the
+// rows of the colour planes do, so the pixels are those of one whole
+// conversion. The first failure, or 0.
+int SetUpColourConversion(SwsContext* c, const VideoSettings& s) {
+  // A picture's conversion is short beside its encoding: a few bands do.
+  constexpr int kConversionThreads = 4;
+  const std::pair<const char*, int64_t> options[] = {
+      {"srcw", s.width_px},
+      {"srch", s.height_px},
+      {"src_format", AV_PIX_FMT_RGB24},
+      {"dstw", s.width_px},
+      {"dsth", s.height_px},
+      {"dst_format", AV_PIX_FMT_YUV420P},
+      {"sws_flags", SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP},
+      {"threads", s.threads > 0 ? s.threads : kConversionThreads},
+  };
+  for (const auto& [name, value] : options) {
+    if (const int set = av_opt_set_int(c, name, value, 0); set < 0) return set;
   }
-  return c;
+  return sws_init_context(c, nullptr, nullptr);
 }
 
 }  // namespace
@@ -309,8 +315,9 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
       Check(av_dict_set(&options, "crf", "20", 0), path);
       c->bit_rate = 0;
     }
-    to_yuv.reset(NewColourConversion(s));
-    if (!to_yuv) throw VideoError(path + ": cannot convert the colours");
+    to_yuv.reset(sws_alloc_context());
+    if (!to_yuv) throw VideoError(path + ": out of memory");
+    Check(SetUpColourConversion(to_yuv.get(), s), path + ": cannot convert the colours");
     rgb_picture.reset(av_frame_alloc());
     if (!rgb_picture) throw VideoError(path + ": out of memory");
     rgb_picture->format = AV_PIX_FMT_RGB24;

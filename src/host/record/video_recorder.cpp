@@ -1,7 +1,7 @@
 #include "host/record/video_recorder.h"
 
+#include <exception>
 #include <new>
-#include <system_error>
 
 namespace lum {
 namespace {
@@ -15,7 +15,7 @@ VideoRecorder::VideoRecorder(const std::string& path, const VideoFormat& format,
   try {
     pictures_.thread = std::thread([this] { Run(pictures_); });
     sound_.thread = std::thread([this] { Run(sound_); });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {  // no thread, or no memory for one
     Stop(/*drop=*/true);
     throw VideoError(path + ": cannot start the encoders' threads");
   }

@@ -178,6 +178,9 @@ int VideoEncoder::Impl::WritePacket(void* opaque, uint8_t* buf, int size) {
     self->written += left;
     self->position = self->written;
   }
+  // Each of the muxer's buffers goes to the file at once, so a full disk is
+  // seen while the run goes, and stops it before the other outputs finish.
+  self->file.Flush();
   if (self->file.failed()) return AVERROR(EIO);
   return size;
 }

@@ -10,7 +10,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,6 +104,195 @@ int CodecSampleRate(const int* rates, int rate) {
   return above != 0 ? above : below != 0 ? below : rate;
 }
 
+namespace {
+
+// The lossless pictures coded a group at a time on encoders side by side.
+// FFV1 codes each group's first picture as a key picture, which starts its
+// coder's states afresh, so a group coded by an encoder of its own gets the
+// bytes one encoder alone would have given it: the groups' packets, handed
+// on in order, are that encoder's stream. Each encoder takes every
+// count-th group, so it sees whole groups and keys where one encoder would.
+class PictureGroups {
+ public:
+  using Write = std::function<void(AVCodecContext*, AVPacket*)>;
+  // `coders`: opened alike; `write` takes the packets in order, on the
+  // thread that calls Add and Finish.
+  PictureGroups(std::string path, std::vector<CodecPtr> coders, Write write);
+  ~PictureGroups();
+  PictureGroups(const PictureGroups&) = delete;
+  PictureGroups& operator=(const PictureGroups&) = delete;
+
+  void Add(int64_t pts, std::shared_ptr<const Frame> frame);
+  // Codes what is left and hands on every packet; throws VideoError.
+  void Finish();
+
+ private:
+  struct Group {
+    std::vector<std::pair<int64_t, std::shared_ptr<const Frame>>> pictures;
+    std::vector<PacketPtr> packets;  // once done
+    std::string failure;
+    bool done = false;
+  };
+  struct Coder {
+    Coder(int width_px, int height_px) : scale(width_px, height_px) {}
+    CodecPtr codec;
+    FramePtr picture;
+    PictureScale scale;
+    std::deque<std::shared_ptr<Group>> jobs;  // under lock_
+    std::thread thread;
+  };
+  void Run(Coder& coder);
+  void Stop();
+  void Code(Coder& coder, Group& group) const;
+  void Send();
+  // Hands on the groups done at the front; with `wait`, waits for the
+  // first one at least.
+  void WriteDone(bool wait);
+
+  std::string path_;
+  Write write_;
+  std::vector<std::unique_ptr<Coder>> coders_;
+  int group_size_;
+  std::shared_ptr<Group> filling_;
+  size_t next_coder_ = 0;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<Group>> sent_;  // in order, not yet handed on
+  bool closing_ = false;                     // under lock_
+};
+
+PictureGroups::PictureGroups(std::string path, std::vector<CodecPtr> coders, Write write)
+    : path_(std::move(path)), write_(std::move(write)), group_size_(coders.front()->gop_size) {
+  for (auto& c : coders) {
+    auto coder = std::make_unique<Coder>(c->width, c->height);
+    coder->picture.reset(av_frame_alloc());
+    if (!coder->picture) throw VideoError(path_ + ": out of memory");
+    coder->picture->format = c->pix_fmt;
+    coder->picture->width = c->width;
+    coder->picture->height = c->height;
+    if (av_frame_get_buffer(coder->picture.get(), 0) < 0) {
+      throw VideoError(path_ + ": out of memory");
+    }
+    coder->codec = std::move(c);
+    coders_.push_back(std::move(coder));
+  }
+  try {
+    for (auto& coder : coders_) coder->thread = std::thread([this, c = coder.get()] { Run(*c); });
+  } catch (const std::exception&) {  // no thread, or no memory for one
+    Stop();
+    throw VideoError(path_ + ": cannot start the encoders' threads");
+  }
+}
+
+PictureGroups::~PictureGroups() {
+  Stop();
+}
+
+void PictureGroups::Stop() {
+  {
+    std::lock_guard guard(lock_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  for (auto& coder : coders_) {
+    if (coder->thread.joinable()) coder->thread.join();
+  }
+}
+
+void PictureGroups::Run(Coder& coder) {
+  std::unique_lock guard(lock_);
+  for (;;) {
+    changed_.wait(guard, [&] { return !coder.jobs.empty() || closing_; });
+    if (closing_) return;  // what is left is dropped
+    const std::shared_ptr<Group> group = coder.jobs.front();
+    guard.unlock();
+    try {
+      Code(coder, *group);
+    } catch (const VideoError& e) {
+      group->failure = e.what();
+    } catch (const std::bad_alloc&) {
+      group->failure = path_ + ": out of memory";
+    }
+    guard.lock();
+    coder.jobs.pop_front();
+    group->done = true;
+    changed_.notify_all();
+  }
+}
+
+void PictureGroups::Code(Coder& coder, Group& group) const {
+  AVCodecContext* c = coder.codec.get();
+  const auto check = [&](int result) {
+    if (result == AVERROR(ENOMEM)) throw VideoError(path_ + ": out of memory");
+    if (result < 0) throw VideoError(path_ + ": encoding: " + AvText(result));
+  };
+  for (const auto& [pts, frame] : group.pictures) {
+    check(av_frame_make_writable(coder.picture.get()));
+    coder.scale.DrawBgr0(*frame, coder.picture->data[0], coder.picture->linesize[0]);
+    coder.picture->pts = pts;
+    check(avcodec_send_frame(c, coder.picture.get()));
+    for (;;) {
+      PacketPtr packet(av_packet_alloc());
+      if (!packet) throw VideoError(path_ + ": out of memory");
+      const int got = avcodec_receive_packet(c, packet.get());
+      if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) break;
+      check(got);
+      group.packets.push_back(std::move(packet));
+    }
+  }
+}
+
+void PictureGroups::Add(int64_t pts, std::shared_ptr<const Frame> frame) {
+  if (!filling_) filling_ = std::make_shared<Group>();
+  filling_->pictures.emplace_back(pts, std::move(frame));
+  if (static_cast<int>(filling_->pictures.size()) == group_size_) Send();
+  WriteDone(/*wait=*/sent_.size() > coders_.size());
+}
+
+void PictureGroups::Send() {
+  Coder& coder = *coders_[next_coder_];
+  next_coder_ = (next_coder_ + 1) % coders_.size();
+  {
+    std::lock_guard guard(lock_);
+    coder.jobs.push_back(filling_);
+    sent_.push_back(std::move(filling_));
+  }
+  filling_.reset();
+  changed_.notify_all();
+}
+
+void PictureGroups::WriteDone(bool wait) {
+  for (;;) {
+    std::shared_ptr<Group> group;
+    {
+      std::unique_lock guard(lock_);
+      if (wait && !sent_.empty()) changed_.wait(guard, [&] { return sent_.front()->done; });
+      wait = false;
+      if (sent_.empty() || !sent_.front()->done) return;
+      group = std::move(sent_.front());
+      sent_.pop_front();
+    }
+    if (!group->failure.empty()) throw VideoError(group->failure);
+    // The packets' times are in every coder's time base alike.
+    for (auto& packet : group->packets) write_(coders_.front()->codec.get(), packet.get());
+  }
+}
+
+void PictureGroups::Finish() {
+  if (filling_ && !filling_->pictures.empty()) Send();
+  while (!sent_.empty()) WriteDone(/*wait=*/true);
+  // FFV1 holds no picture back; the encoders are drained all the same.
+  for (auto& coder : coders_) {
+    AVCodecContext* c = coder->codec.get();
+    if (avcodec_send_frame(c, nullptr) < 0) continue;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) throw VideoError(path_ + ": out of memory");
+    while (avcodec_receive_packet(c, packet.get()) >= 0) write_(c, packet.get());
+  }
+}
+
+}  // namespace
+
 struct VideoEncoder::Impl {
   std::string path;
   OutputFile file;
@@ -109,7 +303,7 @@ struct VideoEncoder::Impl {
   // the muxer before the writer it writes through.
   std::unique_ptr<AVIOContext, IoDeleter> io;
   std::unique_ptr<AVFormatContext, MuxerDeleter> muxer;
-  CodecPtr video, audio;
+  CodecPtr video, audio;  // the lossless pictures' encoders are the groups' own
   AVStream* video_stream = nullptr;
   AVStream* audio_stream = nullptr;
   bool finished = false;
@@ -120,7 +314,9 @@ struct VideoEncoder::Impl {
   std::unique_ptr<SwsContext, ConversionDeleter> to_yuv;
   PictureScale scale;
   std::vector<uint8_t> rgb;
-  FramePtr rgb_picture;  // rgb, as the colour conversion takes it
+  FramePtr rgb_picture;                     // rgb, as the colour conversion takes it
+  std::unique_ptr<PictureGroups> groups;    // lossless: written through the muxer
+  std::shared_ptr<const Frame> last_frame;  // lossless: the picture to send
   bool have_picture = false;
   int64_t next_picture = 0;  // the time of the next picture, in 1 / fps
   int64_t last_sent = -1;
@@ -148,6 +344,8 @@ struct VideoEncoder::Impl {
   void Queue(const float* data, size_t count);
   void EncodeSamples(const float* data, int count);
   void Drain(AVCodecContext* c, AVStream* stream, AVPacket* packet, AVFrame* frame);
+  void Mux(AVCodecContext* c, AVStream* stream, AVPacket* packet);
+  void OpenGroups(const VideoFormat& format, int count);
 
   static int WritePacket(void* opaque, uint8_t* buf, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
@@ -297,36 +495,44 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   c->thread_count = s.threads;
   AVDictionary* options = nullptr;
   if (format.lossless) {
+    // Sixteen slices, each coded on its own and each on a thread of its
+    // own, in groups of pictures on encoders side by side: the slices and
+    // the groups, not the threads, decide the bytes, so the file is the
+    // same on any machine.
+    const int threads = s.threads > 0
+                            ? s.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int coders = std::clamp(threads / 4, 1, 4);
+    c->thread_count = std::max(1, threads / coders);
     c->pix_fmt = AV_PIX_FMT_0RGB32;  // the screen's colours exactly
     Check(av_dict_set(&options, "level", "3", 0), path);
-    // Four slices, each coded on its own and each on a thread of its own:
-    // the slices, not the threads, decide the bytes, so the file is the
-    // same on any machine.
     c->slices = 16;
     c->thread_type = FF_THREAD_SLICE;
-  } else {
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->colorspace = AVCOL_SPC_SMPTE170M;
-    c->color_range = AVCOL_RANGE_MPEG;
-    if (std::string(format.video_encoder) == "libx264") {
-      Check(av_dict_set(&options, "preset", "superfast", 0), path);
-      Check(av_dict_set(&options, "crf", "16", 0), path);
-    } else {
-      Check(av_dict_set(&options, "deadline", "realtime", 0), path);
-      Check(av_dict_set(&options, "cpu-used", "8", 0), path);
-      Check(av_dict_set(&options, "row-mt", "1", 0), path);
-      Check(av_dict_set(&options, "crf", "20", 0), path);
-      c->bit_rate = 0;
-    }
-    to_yuv.reset(sws_alloc_context());
-    if (!to_yuv) throw VideoError(path + ": out of memory");
-    Check(SetUpColourConversion(to_yuv.get(), s), path + ": cannot convert the colours");
-    rgb_picture.reset(av_frame_alloc());
-    if (!rgb_picture) throw VideoError(path + ": out of memory");
-    rgb_picture->format = AV_PIX_FMT_RGB24;
-    rgb_picture->width = s.width_px;
-    rgb_picture->height = s.height_px;
+    OpenCodec(c, &options, video_stream);
+    video_stream->avg_frame_rate = c->framerate;
+    return OpenGroups(format, coders);
   }
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->colorspace = AVCOL_SPC_SMPTE170M;
+  c->color_range = AVCOL_RANGE_MPEG;
+  if (std::string(format.video_encoder) == "libx264") {
+    Check(av_dict_set(&options, "preset", "superfast", 0), path);
+    Check(av_dict_set(&options, "crf", "16", 0), path);
+  } else {
+    Check(av_dict_set(&options, "deadline", "realtime", 0), path);
+    Check(av_dict_set(&options, "cpu-used", "8", 0), path);
+    Check(av_dict_set(&options, "row-mt", "1", 0), path);
+    Check(av_dict_set(&options, "crf", "20", 0), path);
+    c->bit_rate = 0;
+  }
+  to_yuv.reset(sws_alloc_context());
+  if (!to_yuv) throw VideoError(path + ": out of memory");
+  Check(SetUpColourConversion(to_yuv.get(), s), path + ": cannot convert the colours");
+  rgb_picture.reset(av_frame_alloc());
+  if (!rgb_picture) throw VideoError(path + ": out of memory");
+  rgb_picture->format = AV_PIX_FMT_RGB24;
+  rgb_picture->width = s.width_px;
+  rgb_picture->height = s.height_px;
   OpenCodec(c, &options, video_stream);
   video_stream->avg_frame_rate = c->framerate;
   picture.reset(av_frame_alloc());
@@ -335,6 +541,38 @@ void VideoEncoder::Impl::OpenVideo(const VideoFormat& format, const VideoSetting
   picture->width = c->width;
   picture->height = c->height;
   Check(av_frame_get_buffer(picture.get(), 0), path);
+}
+
+void VideoEncoder::Impl::OpenGroups(const VideoFormat& format, int count) {
+  std::vector<CodecPtr> coders;
+  coders.push_back(std::move(video));
+  const AVCodecContext* first = coders.front().get();
+  for (int i = 1; i < count; ++i) {
+    CodecPtr c = NewCodec(format.video_encoder);
+    c->width = first->width;
+    c->height = first->height;
+    c->time_base = first->time_base;
+    c->framerate = first->framerate;
+    c->sample_aspect_ratio = first->sample_aspect_ratio;
+    c->gop_size = first->gop_size;
+    c->thread_count = first->thread_count;
+    c->thread_type = first->thread_type;
+    c->pix_fmt = first->pix_fmt;
+    c->slices = first->slices;
+    AVDictionary* options = nullptr;
+    Check(av_dict_set(&options, "level", "3", 0), path);
+    const int opened = avcodec_open2(c.get(), c->codec, &options);
+    av_dict_free(&options);
+    Check(opened, path + ": cannot open the " + format.video_encoder + " encoder");
+    // Alike to the byte, or the stream could not be one.
+    const bool alike = c->extradata_size == first->extradata_size &&
+                       std::equal(c->extradata, c->extradata + c->extradata_size, first->extradata);
+    if (!alike) break;
+    coders.push_back(std::move(c));
+  }
+  groups = std::make_unique<PictureGroups>(
+      path, std::move(coders),
+      [this](AVCodecContext* c, AVPacket* packet) { Mux(c, video_stream, packet); });
 }
 
 void VideoEncoder::Impl::OpenAudio(const VideoFormat& format, const VideoSettings& s) {
@@ -378,22 +616,26 @@ void VideoEncoder::Impl::Drain(AVCodecContext* c, AVStream* stream, AVPacket* pa
     const int got = avcodec_receive_packet(c, packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
     Check(got, path + ": encoding");
-    av_packet_rescale_ts(packet, c->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    // The muxer orders the two streams' packets by their times, whichever
-    // side comes first: the file's bytes are the same either way.
-    std::lock_guard guard(mux_lock);
-    Check(av_interleaved_write_frame(muxer.get(), packet), path + ": writing");
+    Mux(c, stream, packet);
   }
 }
 
+void VideoEncoder::Impl::Mux(AVCodecContext* c, AVStream* stream, AVPacket* packet) {
+  av_packet_rescale_ts(packet, c->time_base, stream->time_base);
+  packet->stream_index = stream->index;
+  // The muxer orders the two streams' packets by their times, whichever
+  // side comes first: the file's bytes are the same either way.
+  std::lock_guard guard(mux_lock);
+  Check(av_interleaved_write_frame(muxer.get(), packet), path + ": writing");
+}
+
 void VideoEncoder::Impl::DrawPicture(const Frame& frame) {
-  Check(av_frame_make_writable(picture.get()), path);
-  if (!to_yuv) {
-    // The lossless file's pixels are the screen's colours, drawn in place.
-    scale.DrawBgr0(frame, picture->data[0], picture->linesize[0]);
+  if (groups) {
+    // Drawn by the group's encoder, in the screen's colours exactly.
+    last_frame = std::make_shared<const Frame>(frame);
     return;
   }
+  Check(av_frame_make_writable(picture.get()), path);
   scale.Draw(frame, rgb);
   rgb_picture->data[0] = rgb.data();
   rgb_picture->linesize[0] = 3 * picture->width;
@@ -404,8 +646,9 @@ void VideoEncoder::Impl::DrawPicture(const Frame& frame) {
 void VideoEncoder::Impl::EncodePicture() {
   // The encoder keeps its own reference: the same picture goes again with
   // its new time.
-  picture->pts = next_picture++;
-  last_sent = picture->pts;
+  last_sent = next_picture++;
+  if (groups) return groups->Add(last_sent, last_frame);
+  picture->pts = last_sent;
   Drain(video.get(), video_stream, video_packet.get(), picture.get());
 }
 
@@ -459,7 +702,7 @@ void VideoEncoder::AddPicture(const Frame& frame) {
 
 void VideoEncoder::RepeatPicture() {
   if (!impl_->have_picture) {
-    impl_->DrawPicture(Frame{});
+    impl_->DrawPicture(Frame{});  // black
     impl_->have_picture = true;
     impl_->EncodePicture();
     return;
@@ -511,7 +754,11 @@ void VideoEncoder::Finish() {
     --m.next_picture;
     m.EncodePicture();
   }
-  m.Drain(m.video.get(), m.video_stream, m.video_packet.get(), nullptr);
+  if (m.groups) {
+    m.groups->Finish();
+  } else {
+    m.Drain(m.video.get(), m.video_stream, m.video_packet.get(), nullptr);
+  }
   m.Drain(m.audio.get(), m.audio_stream, m.audio_packet.get(), nullptr);
   m.Check(av_write_trailer(m.muxer.get()), m.path + ": finishing");
   m.Check(m.io->error, m.path + ": writing");

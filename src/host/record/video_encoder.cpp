@@ -96,10 +96,11 @@ int SetUpColourConversion(SwsContext* c, const VideoSettings& s) {
 int CodecSampleRate(const int* rates, int rate) {
   if (!rates) return rate;
   int above = 0, below = 0;
-  for (const int* r = rates; *r != 0; ++r) {
-    if (*r == rate) return rate;
-    if (*r > rate && (above == 0 || *r < above)) above = *r;
-    if (*r<rate&& * r> below) below = *r;
+  for (size_t i = 0; rates[i] != 0; ++i) {
+    const int r = rates[i];
+    if (r == rate) return rate;
+    if (r > rate && (above == 0 || r < above)) above = r;
+    if (r < rate && r > below) below = r;
   }
   return above != 0 ? above : below != 0 ? below : rate;
 }

@@ -14,7 +14,8 @@ packages=(
   libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev libwebp-dev
   emscripten node-acorn nodejs chromium
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libcairo2-dev libfontconfig-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libcairo2-dev
+  libfontconfig-dev ffmpeg
   libsndfile1-dev
 )
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/piano_roll.h"
-#include "host/atomic_file.h"
 #include "host/machine_time.h"
 
 namespace lum {
@@ -26,11 +25,12 @@ Rgb TileColour(const Frame& frame, const TileArea& t) {
 MelodyRecording::MelodyRecording(const std::string& path, const FrameSource& screen,
                                  RunFailure* failure)
     : path_(path), screen_(screen), failure_(failure) {
-  // The place is tried at once, as every output is, before the run starts.
-  AtomicFile probe{std::filesystem::path(path)};
-  if (!probe.status().ok()) {
-    throw std::runtime_error("cannot write the piano roll " + path + ": " +
-                             probe.status().Message());
+  // Opened at once, as every output is, before the run starts; a pipe or a
+  // device is written through, a file shows only once whole.
+  try {
+    file_.emplace(path, failure, OutputFile::Shown::kWhenWhole);
+  } catch (const OutputError& e) {
+    throw std::runtime_error(std::string("cannot write the piano roll ") + e.what());
   }
 }
 
@@ -105,16 +105,20 @@ void MelodyRecording::OnEnd() {
   std::lock_guard guard(lock_);
   if (drawn_) return;
   drawn_ = true;
-  if (failure_ && failure_->failed()) return;  // the file stays as it was
+  if (file_->failed()) return file_->Abandon();  // the file stays as it was
+  std::string failed;
   try {
-    WritePianoRoll(melody_, path_);
+    const std::vector<uint8_t> png = DrawPianoRoll(melody_);
+    file_->Write(png.data(), png.size());
+    file_->Finish();
+    if (file_->failed()) failed = file_->failure().line();
   } catch (const std::exception& e) {
-    if (failure_) {
-      failure_->Report(path_ + ": " + e.what());
-    } else {
-      std::fprintf(stderr, "luminota: the piano roll %s was not written: %s\n", path_.c_str(),
-                   e.what());
-    }
+    file_->Abandon();
+    failed = path_ + ": " + e.what();
+    if (failure_) failure_->Report(failed);
+  }
+  if (!failed.empty() && !failure_) {
+    std::fprintf(stderr, "luminota: the piano roll was not written: %s\n", failed.c_str());
   }
 }
 

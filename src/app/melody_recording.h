@@ -6,9 +6,11 @@
 // machine does.
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/melody.h"
+#include "host/output_file.h"
 #include "host/run_failure.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/tone_call.h"
@@ -17,9 +19,9 @@ namespace lum {
 
 class MelodyRecording : public SpeakerSink, public ToneCallObserver, public WalkObserver {
  public:
-  // Checks that the file can be written; throws std::runtime_error. A
-  // failure to write it at the end goes to `failure` (exit 2); when the run
-  // has failed before, the file is not written.
+  // Opens the file; throws std::runtime_error. A failure to write it at
+  // the end goes to `failure` (exit 2); when the run has failed before, the
+  // file is not written.
   MelodyRecording(const std::string& path, const FrameSource& screen,
                   RunFailure* failure = nullptr);
 
@@ -45,6 +47,7 @@ class MelodyRecording : public SpeakerSink, public ToneCallObserver, public Walk
   std::string path_;
   const FrameSource& screen_;
   RunFailure* failure_;
+  std::optional<OutputFile> file_;  // opened at the start, written at the end
   std::mutex lock_;
   Melody melody_;                 // under lock_
   std::deque<Queued> queued_;     // calls whose note has not begun

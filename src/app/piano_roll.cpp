@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/atomic_file.h"
 #include "host/machine_time.h"
 #include "host/record/picture_scale.h"
 
@@ -300,7 +299,7 @@ int PianoRollLayout::LaneTop(int row, int note) const {
   return BandTop(row) + kBandHeight_px + (highest_note - note) * lane_px;
 }
 
-void WritePianoRoll(const Melody& melody, const std::string& path) {
+std::vector<uint8_t> DrawPianoRoll(const Melody& melody) {
   const PianoRollLayout l(melody);
   if (l.rows > 2000) throw std::runtime_error("the walk is too long to draw");
   std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
@@ -326,10 +325,7 @@ void WritePianoRoll(const Melody& melody, const std::string& path) {
   cairo_debug_reset_static_data();
   FcFini();
   if (encoded != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot encode the picture");
-  AtomicFile file{std::filesystem::path(path)};
-  WriteResult r = file.Write(png);
-  if (r.ok()) r = file.Commit();
-  if (!r.ok()) throw std::runtime_error(r.Message());
+  return png;
 }
 
 }  // namespace lum

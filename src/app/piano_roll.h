@@ -5,8 +5,10 @@
 // to its end in the colour of its tile; rests stay empty; tones above
 // hearing are hatched in a band of their own above the notes. Beside the
 // rows: the picture as the walk began, with the walk's order drawn on it.
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/melody.h"
 
@@ -50,8 +52,8 @@ std::pair<int, int> BarPixels(const PianoRollLayout& l, int row, double from, do
 double MidiNoteOf(double frequency_hz);
 double SecondsOfTick(uint64_t tick);
 
-// Draws and writes the PNG through the atomic writer; throws
-// std::runtime_error naming what failed.
-void WritePianoRoll(const Melody& melody, const std::string& path);
+// The PNG of the melody's roll; throws std::runtime_error naming what
+// failed.
+std::vector<uint8_t> DrawPianoRoll(const Melody& melody);
 
 }  // namespace lum

@@ -28,7 +28,8 @@ lum::Recordings* luminota_recordings_attach(const lum::HostOptions& options, int
   auto r = std::make_unique<lum::ModuleRecordings>();
   if (!options.video_file.empty()) {
     const lum::VideoSettings settings{options.video_width_px, options.video_height_px,
-                                      options.video_fps, static_cast<uint32_t>(sample_rate)};
+                                      options.video_fps, static_cast<uint32_t>(sample_rate),
+                                      options.verbose};
     r->video.emplace(options.video_file, settings, static_cast<float>(options.volume),
                      services.display, options.wav_dither && !options.wav_float,
                      &services.host.failure());

@@ -17,9 +17,6 @@ VideoRecording::VideoRecording(const std::string& path, const VideoSettings& set
       block_(4096) {
   const auto format = VideoFormatOf(path);
   if (!format) throw std::runtime_error("--video " + path + ": not a .mp4, .webm or .mkv file");
-  if (const std::string problem = VideoSettingsProblem(*format, settings); !problem.empty()) {
-    throw std::runtime_error("--video " + path + ": " + problem);
-  }
   failure_ = failure;
   quantize_ = dithered && format->lossless;
   try {

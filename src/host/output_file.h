@@ -71,6 +71,8 @@ class OutputFile {
   // Where the failures went: the first one's line.
   const RunFailure& failure() const { return *failure_; }
   const std::string& name() const { return name_; }
+  // A pipe or a device, written straight through: no WriteAt, no seeking.
+  bool streamed() const { return kind_ == Kind::kStream; }
 
  private:
   enum class Kind { kReplace, kNew, kStream };

@@ -44,15 +44,4 @@ std::optional<std::pair<int, int>> ParseVideoSize(const std::string& text) {
   return std::pair{*w, *h};
 }
 
-std::string VideoSettingsProblem(const VideoFormat& format, const VideoSettings& s) {
-  if (std::string(format.audio_encoder) == "libopus") {
-    // Opus codes these rates alone; nothing here resamples.
-    for (const uint32_t rate : {48000u, 24000u, 16000u, 12000u, 8000u}) {
-      if (s.sample_rate == rate) return "";
-    }
-    return "a .webm video needs --sample-rate 48000, 24000, 16000, 12000 or 8000";
-  }
-  return "";
-}
-
 }  // namespace lum

@@ -22,12 +22,12 @@ struct VideoSettings {
   int height_px = 720;
   int fps = 60;
   uint32_t sample_rate = 48000;
+  bool verbose = false;  // FFmpeg's own reports let through
+  int threads = 0;       // each encoder's threads: 0, as many as the machine has
 };
 
 // "960x720": two even whole numbers in 4:3, 160x120 to 3840x2880; nothing
 // for anything else.
 std::optional<std::pair<int, int>> ParseVideoSize(const std::string& text);
-// The reason the settings cannot make a file of `format`, or empty.
-std::string VideoSettingsProblem(const VideoFormat& format, const VideoSettings& settings);
 
 }  // namespace lum

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/sanitizers.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -72,14 +73,6 @@ TEST(KeyScriptRun, AFaultInAScriptIsOneEscapedLine) {
             "luminota: key script bad.keys, line 2, column 1: unknown key "
             "{\\x1B]0;title\\x07xxxxxxxxxx...}\n");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMINOTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMINOTA_ASAN 1
-#endif
-#endif
 
 TEST(KeyScriptRun, AScriptTooBigForTheMemoryIsOneLineAndExitTwo) {
 #ifdef LUMINOTA_ASAN

@@ -1,14 +1,13 @@
 // Room inserted at an output's start, on a file system that inserts ranges
 // itself and on one that does not (tmpfs), into a new file and into the
 // temporary file that replaces an old one; a pipe takes none.
-#include "host/output_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "host/output_file.h"
 #include "support/test_support.h"
 
 namespace lum {

@@ -225,6 +225,9 @@ TEST(Video, AFileThatCannotBeWrittenIsRefusedBeforeTheStart) {
       dir.path());
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.stderr_text.find("v.mkv"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(r.stderr_text, "luminota: cannot write the video " +
+                               (dir / "no" / "such" / "v.mkv").string() +
+                               ": No such file or directory\n");
   // A video opened before another output is refused is not left behind.
   const auto later = test::RunLuminota({"--headless", "--type", "13", "--video", "v.mkv",
                                         "--piano-roll", (dir / "no" / "roll.png").string()},

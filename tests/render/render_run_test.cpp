@@ -97,10 +97,10 @@ TEST(Render, PicturesArePreparedForSoundInTheModeItPicksUnlessTheLookIsAsked) {
     const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY, args, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_NE(r.stdout_text.find(c.said), std::string::npos) << r.stdout_text;
-    const std::string picture = test::ReadFile(out / "p" / "drive" / "luminota.bsv");
+    const std::string picture = test::ReadFile(out / "p.png" / "drive" / "luminota.bsv");
     ASSERT_GT(picture.size(), 7u);
     EXPECT_EQ(static_cast<uint8_t>(picture[2]), c.segment_high) << c.said;
-    const std::string keys = test::ReadFile(out / "p" / "answers.keys");
+    const std::string keys = test::ReadFile(out / "p.png" / "answers.keys");
     EXPECT_EQ(keys.substr(0, keys.find('\n')), c.answered) << c.said;
   }
 }
@@ -256,8 +256,9 @@ TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
   }
   EXPECT_EQ(r.stdout_text.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.stdout_text.find('\a'), std::string::npos);
-  // Header, three rows, the count: a name's line end broke no row.
-  EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 5);
+  // How the pictures were prepared, the header, three rows, the count: a
+  // name's line end broke no row.
+  EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 6);
   // The failed picture left nothing behind.
   EXPECT_FALSE(fs::exists(dir / "out" / "corrupt.png"));
   // A results folder that cannot be made says why.
@@ -297,8 +298,8 @@ long PeakKib(const fs::path& dir, const std::string& pictures, const std::string
     if (chdir(dir.c_str()) != 0) _exit(120);
     if (!freopen("/dev/null", "wb", stdout)) _exit(121);
     execl(LUMINOTA_RENDER_BINARY, LUMINOTA_RENDER_BINARY, pictures.c_str(), "--out", out.c_str(),
-          "--jobs", "3", "--fit", "stretch", "--dither", "none", wav ? "--wav" : "--quiet",
-          static_cast<char*>(nullptr));
+          "--jobs", "3", "--for", "look", "--mode", "13", "--fit", "stretch", "--dither", "none",
+          wav ? "--wav" : "--quiet", static_cast<char*>(nullptr));
     _exit(124);
   }
   int status = 0;

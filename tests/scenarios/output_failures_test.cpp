@@ -42,10 +42,8 @@ const char kKeys[] = "13\nkk0\nA\nS\nL\nR\nR\nS\nkk{wait 1}/xxx";
 struct Output {
   const char* option;
   const char* name;  // a file, or the snapshots' folder
-  // The recordings say more: what could not be made, and at which step.
+  // The recordings say more: what could not be made.
   const char* what = "";
-  const char* opening = "";
-  const char* writing = "";
 };
 const Output kOutputs[] = {
     {"--wav", "out.wav"},
@@ -55,8 +53,9 @@ const Output kOutputs[] = {
     {"--transcript", "t.txt"},
     {"--stdout", "stdout.txt"},
     {"--snapshot-dir", "shots"},
-    {"--video", "out.mkv", "cannot write the video ", "creating: ", "writing: "},
-    {"--piano-roll", "roll.png", "cannot write the piano roll ", "creating: ", "writing: "}};
+    {"--video", "out.mkv", "cannot write the video "},
+    {"--piano-roll", "roll.png", "cannot write the piano roll "},
+};
 
 bool IsFolder(const Output& o) {
   return std::string(o.option) == "--snapshot-dir";
@@ -145,8 +144,7 @@ TEST(OutputFailures, AnOutputThatCannotBeOpenedEndsTheRunBeforeTheProgramStarts)
       const auto r = test::RunLuminota(Arguments(dir.path(), odd, bad), dir.path());
       EXPECT_EQ(r.exit_code, 2) << odd.option;
       EXPECT_EQ(r.stderr_text, "luminota: " + std::string(odd.what) + bad.string() + ": " +
-                                   odd.opening + ErrorText(IsFolder(odd) ? ENOTDIR : ENOENT) +
-                                   "\n");
+                                   ErrorText(IsFolder(odd) ? ENOTDIR : ENOENT) + "\n");
       EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON")) << "the program started: " << odd.option;
       if (others_exist) {
         if (!IsFolder(odd)) PutOld(dir / odd.name, odd);  // not given to this run
@@ -171,7 +169,7 @@ TEST(OutputFailures, AFullDiskUnderAnyOutputEndsTheRunAndLeavesEveryFileAsItWas)
     const auto r = test::RunLuminota(Arguments(dir.path(), odd, full), dir.path());
     EXPECT_EQ(r.exit_code, 2) << odd.option;
     const std::string line =
-        "luminota: " + OldFile(full, odd).string() + ": " + odd.writing + ErrorText(ENOSPC) + "\n";
+        "luminota: " + OldFile(full, odd).string() + ": " + ErrorText(ENOSPC) + "\n";
     // The program stops at its next wait, before its report; only the
     // outputs written after the report fail after it (stderr echoes it).
     const std::string echo = "luminota: STOP nel riga 8888";

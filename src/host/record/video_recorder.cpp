@@ -1,5 +1,8 @@
 #include "host/record/video_recorder.h"
 
+#include <exception>
+#include <new>
+
 namespace lum {
 namespace {
 // Enough to ride over a slow key frame; a frame is a copy of the screen.
@@ -8,51 +11,64 @@ constexpr size_t kQueueLimit = 64;
 
 VideoRecorder::VideoRecorder(const std::string& path, const VideoFormat& format,
                              const VideoSettings& settings, RunFailure* failure)
-    : encoder_(path, format, settings), run_failure_(failure) {
-  thread_ = std::thread([this] { Run(); });
+    : path_(path), encoder_(path, format, settings, failure), run_failure_(failure) {
+  try {
+    pictures_.thread = std::thread([this] { Run(pictures_); });
+    sound_.thread = std::thread([this] { Run(sound_); });
+  } catch (const std::exception&) {  // no thread, or no memory for one
+    Stop(/*drop=*/true);
+    throw VideoError(path + ": cannot start the encoders' threads");
+  }
 }
 
 VideoRecorder::~VideoRecorder() {
-  if (finished_) return;
-  // Never finished (the run did not start): the encoder stops and the file
-  // is left unmade.
+  // Never finished (the run did not start, or failed): the encoders stop
+  // and the file is left unmade.
+  if (!finished_) Stop(/*drop=*/true);
+}
+
+void VideoRecorder::Stop(bool drop) {
   {
     std::lock_guard guard(lock_);
     closing_ = true;
-    queue_.clear();
+    if (drop) {
+      pictures_.queue.clear();
+      sound_.queue.clear();
+    }
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (pictures_.thread.joinable()) pictures_.thread.join();
+  if (sound_.thread.joinable()) sound_.thread.join();
 }
 
-void VideoRecorder::Put(Item item) {
+void VideoRecorder::Put(Lane& lane, Item item) {
   std::unique_lock guard(lock_);
-  changed_.wait(guard, [&] { return queue_.size() < kQueueLimit || !failure_.empty(); });
+  changed_.wait(guard, [&] { return lane.queue.size() < kQueueLimit || !failure_.empty(); });
   if (!failure_.empty() || closing_) return;
-  queue_.push_back(std::move(item));
-  if (queue_.size() == 1) changed_.notify_all();
+  lane.queue.push_back(std::move(item));
+  if (lane.queue.size() == 1) changed_.notify_all();
 }
 
 void VideoRecorder::AddPicture(Frame frame) {
-  Put(std::move(frame));
+  Put(pictures_, std::move(frame));
 }
 
 void VideoRecorder::RepeatPicture() {
-  Put(Repeat{});
+  Put(pictures_, Repeat{});
 }
 
 void VideoRecorder::AddSamples(std::vector<float> samples) {
-  Put(std::move(samples));
+  Put(sound_, std::move(samples));
 }
 
-void VideoRecorder::Run() {
+void VideoRecorder::Run(Lane& lane) {
   std::unique_lock guard(lock_);
   for (;;) {
-    changed_.wait(guard, [&] { return !queue_.empty() || closing_; });
-    if (queue_.empty()) break;
-    Item item = std::move(queue_.front());
-    queue_.pop_front();
-    if (queue_.size() == kQueueLimit - 1) changed_.notify_all();
+    changed_.wait(guard, [&] { return !lane.queue.empty() || closing_ || !failure_.empty(); });
+    if (lane.queue.empty() || !failure_.empty()) break;
+    Item item = std::move(lane.queue.front());
+    lane.queue.pop_front();
+    if (lane.queue.size() == kQueueLimit - 1) changed_.notify_all();
     guard.unlock();
     std::string failed;
     try {
@@ -65,13 +81,16 @@ void VideoRecorder::Run() {
         encoder_.AddSamples(block.data(), block.size());
       }
     } catch (const VideoError& e) {
-      failed = e.what();
+      failed = e.what();  // it names the file
+    } catch (const std::bad_alloc&) {
+      failed = path_ + ": out of memory";
     }
-    if (!failed.empty() && run_failure_) run_failure_->Report(failed);  // it names the file
+    if (!failed.empty() && run_failure_) run_failure_->Report(failed);
     guard.lock();
     if (!failed.empty()) {
-      failure_ = failed;
-      queue_.clear();
+      if (failure_.empty()) failure_ = failed;
+      pictures_.queue.clear();
+      sound_.queue.clear();
       changed_.notify_all();
       return;
     }
@@ -84,18 +103,15 @@ std::string VideoRecorder::Finish() {
     return failure_;
   }
   finished_ = true;
-  {
-    std::lock_guard guard(lock_);
-    closing_ = true;
-  }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  Stop(/*drop=*/false);
   std::lock_guard guard(lock_);
   if (failure_.empty()) {
     try {
       encoder_.Finish();
     } catch (const VideoError& e) {
       failure_ = e.what();
+    } catch (const std::bad_alloc&) {
+      failure_ = path_ + ": out of memory";
     }
   }
   return failure_;

@@ -100,7 +100,10 @@ TEST(VideoSound, ARateTheCodecLacksIsResampled) {
     const WavData wav = ReadWav((dir / "r.wav").string());
     const std::vector<float> heard = DecodedFloats(dir / c.name);
     const double wav_s = static_cast<double>(wav.samples.size()) / wav.sample_rate;
-    EXPECT_NEAR(static_cast<double>(heard.size()) / std::stod(c.encoded), wav_s, 1.0 / 60);
+    // As long within a frame of the codec (AAC's and Opus's are at most 1024
+    // samples), or of the picture at 60 a second where that is longer.
+    const double rate = std::stod(c.encoded);
+    EXPECT_NEAR(static_cast<double>(heard.size()) / rate, wav_s, std::max(1.0 / 60, 1024 / rate));
     EXPECT_NEAR(Rms(heard), Rms(wav.samples), 0.05 * Rms(wav.samples));
   }
 }

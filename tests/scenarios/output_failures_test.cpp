@@ -221,6 +221,18 @@ TEST(OutputFailures, TwoOutputsInOneFileAreRefused) {
   EXPECT_EQ(ReadFile(dir / "a.wav"), "old");
 }
 
+// Two names too long to resolve are not the same file for that: the run
+// says why the first cannot be written.
+TEST(OutputFailures, TwoNamesTooLongAreRefusedForTheirLength) {
+  test::TempDir dir;
+  const std::string stem(250, 'n');
+  const auto r = test::RunLuminota({"--headless", "--type", kKeys, "--tone-log",
+                                    stem + ".tones.csv", "--piano-roll", stem + ".roll.png"},
+                                   dir.path());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.stderr_text, "luminota: " + stem + ".tones.csv: " + ErrorText(ENAMETOOLONG) + "\n");
+}
+
 // An output over an input would lose the input: the picture, the key
 // script, the drive's copy. Each is found by what the name reaches (links
 // and hard links included), and in the drive by its name in any case.

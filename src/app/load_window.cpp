@@ -25,7 +25,8 @@ int RunWindowModule(const HostOptions& options, KeyScript script) {
                             LUMINOTA_WINDOW_BUILT_FOR, LUMINOTA_WINDOW_ENTRY},
                            why);
   if (entry == nullptr) return Refuse(why);
-  return reinterpret_cast<LuminotaWindowRun*>(entry)(options, script);
+  auto* run = reinterpret_cast<LuminotaWindowRun*>(entry);
+  return run(options, script);
 }
 
 #else

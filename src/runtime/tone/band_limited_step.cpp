@@ -60,7 +60,7 @@ BandLimitedStep::BandLimitedStep(const Design& design) : design_(design) {
   const KaiserWindow window(design.beta);
   const auto impulse = [&](double x) { return lum::Impulse(window, design.cutoff, x); };
   constexpr int kPoints = kTaps * kPhases;  // intervals
-  constexpr double h = 1.0 / kPhases;
+  const double h = 1.0 / kPhases;
   const double nodes[2] = {0.3399810435848563, 0.8611363115940526};
   const double weights[2] = {0.6521451548625461, 0.3478548451374538};
   std::vector<double> value(kPoints + 1), slope(kPoints + 1);

@@ -1,7 +1,8 @@
 #pragma once
-// The 4:3 shape of the monitor every mode was shown on, in one place for all
-// that show the screen (the window, the converter's pictures, recordings):
-// 320 x 200 and 640 x 200/350/400 were stretched to it, 640 x 480 is square.
+// The 4:3 shape of the monitor every mode was shown on, and the nearest
+// sampling that stretches a screen to it, for all that show the screen (the
+// window, the page, the converter's pictures, the recordings): 320 x 200 and
+// 640 x 200/350/400 were stretched to it, 640 x 480 is square.
 #include <cstdint>
 
 namespace lum {

@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-namespace lum {
+#include "host/four_three.h"
 
-int NearestSourcePixel(int out, int out_size, int in_size) {
-  return static_cast<int>((2 * static_cast<int64_t>(out) + 1) * in_size / (2 * int64_t{out_size}));
-}
+namespace lum {
 
 bool PictureScale::PrepareMaps(const Frame& frame) {
   const size_t expected = static_cast<size_t>(frame.width_px) * frame.height_px;
@@ -19,9 +17,9 @@ bool PictureScale::PrepareMaps(const Frame& frame) {
   column_of_.resize(width_px_);
   row_of_.resize(height_px_);
   for (int x = 0; x < width_px_; ++x)
-    column_of_[x] = NearestSourcePixel(x, width_px_, frame.width_px);
+    column_of_[x] = NearestSource(x, width_px_, frame.width_px);
   for (int y = 0; y < height_px_; ++y)
-    row_of_[y] = NearestSourcePixel(y, height_px_, frame.height_px);
+    row_of_[y] = NearestSource(y, height_px_, frame.height_px);
   return true;
 }
 

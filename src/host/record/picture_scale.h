@@ -30,8 +30,4 @@ class PictureScale {
   std::vector<int> column_of_, row_of_;
 };
 
-// The source pixel that output pixel `out` of `out_size` shows when
-// `in_size` pixels are stretched over them (the window's rule).
-int NearestSourcePixel(int out, int out_size, int in_size);
-
 }  // namespace lum

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "program/texts.h"
+#include "support/case_name.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -79,15 +80,16 @@ TEST_P(EditedEntry, GivesTheValueOfTheEditedText) {
   EXPECT_EQ(r.transcript, FirstScreen() + kPrompt + GetParam().entry + "\n" + FileMessages());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EditedEntry,
-                         ::testing::Values(
-                             // 3, insert 1 before it, append x, take it back, tab from the end: 13.
-                             Edit{"3{Home}{Ins}1{End}x{Backspace}{Left}{Left}{End}{Tab}{Enter}",
-                                  "13      "},
-                             // 7, insert 1 before it, delete the 7: 1.
-                             Edit{"7{Left}{Ins}1{Del}{Enter}", "1"},
-                             // Backspace at the start takes the 8 at the position; then 11.
-                             Edit{"8{Home}{Backspace}1{Ins}{Ins}1{Enter}", "11"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, EditedEntry,
+    ::testing::Values(
+        // 3, insert 1 before it, append x, take it back, tab from the end: 13.
+        Edit{"3{Home}{Ins}1{End}x{Backspace}{Left}{Left}{End}{Tab}{Enter}", "13      "},
+        // 7, insert 1 before it, delete the 7: 1.
+        Edit{"7{Left}{Ins}1{Del}{Enter}", "1"},
+        // Backspace at the start takes the 8 at the position; then 11.
+        Edit{"8{Home}{Backspace}1{Ins}{Ins}1{Enter}", "11"}),
+    [](const auto& info) { return test::CaseName(info.index, info.param.keys); });
 
 TEST(ConsoleDialogue, CtrlCInTheModeQuestionEndsWithTheExitPrompt) {
   const DialogueRun r = RunWithKeys("1{Ctrl+C}x");

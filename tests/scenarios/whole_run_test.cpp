@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/case_name.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
 
@@ -103,7 +104,9 @@ TEST_P(WholeRun, PlaysToTheEndAndRepeatsByteForByte) {
   EXPECT_EQ(second.snapshots, first.snapshots);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WholeRun, ::testing::Values(1, 2, 11, 13));
+INSTANTIATE_TEST_SUITE_P(Modes, WholeRun, ::testing::Values(1, 2, 11, 13), [](const auto& info) {
+  return test::CaseName(info.index, "Mode", info.param);
+});
 
 TEST(WholeRunEnd, TheEndKeyInTheFirstTileRowKeepsThePictureFromBeforeTheWalk) {
   TempDir dir;

@@ -7,6 +7,7 @@
 #include "image/emulated_screen.h"
 #include "image/mode_table.h"
 #include "image/tool_error.h"
+#include "support/case_name.h"
 #include "support/picture_files.h"
 #include "tools/image_tool_support.h"
 
@@ -40,7 +41,10 @@ TEST_P(EveryMode, DecodingGivesBackEveryPixel) {
   EXPECT_TRUE(back.colours == picture.colours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, testing::ValuesIn(test::AllModes()));
+INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, testing::ValuesIn(test::AllModes()),
+                         [](const auto& info) {
+                           return lum::test::CaseName(info.index, "Mode", info.param);
+                         });
 
 TEST(DisplayMemory, LoadableColoursOfEachMode) {
   struct Case {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "support/case_name.h"
 #include "tools/image_tool_support.h"
 
 namespace lum::image {
@@ -70,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Greys, DitherKeepsLight,
                                          GreyCase{DitherMode::kFloydSteinberg, 0.9f, 0.01},
                                          GreyCase{DitherMode::kOrdered, 0.5f, 0.025},
                                          GreyCase{DitherMode::kOrdered, 0.2f, 0.025},
-                                         GreyCase{DitherMode::kOrdered, 0.9f, 0.025}));
+                                         GreyCase{DitherMode::kOrdered, 0.9f, 0.025}),
+                         [](const auto& info) {
+                           return lum::test::CaseName(info.index, "Grey", info.param.linear);
+                         });
 
 TEST(Dither, NoneGivesOneColourForAFlatArea) {
   const ColourMatcher m({0, 7}, kPalette);

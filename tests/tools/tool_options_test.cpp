@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/tool_error.h"
+#include "support/case_name.h"
 
 namespace lum::image {
 namespace {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"to-bsv", "a", "b", "--for", "music"},
                 "unknown --for music (choose look or sound)"},
         BadCase{{"to-bsv", "a", "b", "--for", "look"}, "to-bsv needs --mode M"},
-        BadCase{{"to-png", "a", "b", "--for", "sound"}, "--for belongs to to-bsv"}));
+        BadCase{{"to-png", "a", "b", "--for", "sound"}, "--for belongs to to-bsv"}),
+    [](const auto& info) { return lum::test::CaseName(info.index, info.param.message); });
 
 }  // namespace
 }  // namespace lum::image

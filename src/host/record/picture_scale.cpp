@@ -16,10 +16,8 @@ bool PictureScale::PrepareMaps(const Frame& frame) {
   source_height_px_ = frame.height_px;
   column_of_.resize(width_px_);
   row_of_.resize(height_px_);
-  for (int x = 0; x < width_px_; ++x)
-    column_of_[x] = NearestSource(x, width_px_, frame.width_px);
-  for (int y = 0; y < height_px_; ++y)
-    row_of_[y] = NearestSource(y, height_px_, frame.height_px);
+  for (int x = 0; x < width_px_; ++x) column_of_[x] = NearestSource(x, width_px_, frame.width_px);
+  for (int y = 0; y < height_px_; ++y) row_of_[y] = NearestSource(y, height_px_, frame.height_px);
   return true;
 }
 

@@ -30,6 +30,11 @@ class SingleProducerRing {
     return n;
   }
 
+  // Nothing waiting, as far as this thread has seen (any thread).
+  bool Empty() const {
+    return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+  }
+
   // --- the consumer ---
   // Hands up to `max` waiting values to `each`, oldest first; returns how many.
   template <class Each>

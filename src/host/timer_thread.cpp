@@ -43,9 +43,14 @@ void TimerThreadClock::SetTickHandler(std::function<void()> handler) {
   handler_ = std::move(handler);
 }
 
+void TimerThreadClock::SetIdleTicksHandler(std::function<bool(uint64_t)> skip) {
+  std::lock_guard guard(lock_);
+  skip_ = std::move(skip);
+}
+
 // The last tick whose start lies within the lead of the playback position.
 uint64_t TimerThreadClock::TargetTick() const {
-  if (!position_) {
+  if (!position_ || device_stopped_) {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return TickAtNanoseconds(
         static_cast<uint64_t>(std::chrono::duration_cast<nanoseconds>(elapsed).count()));
@@ -61,11 +66,13 @@ uint64_t TimerThreadClock::TargetTick() const {
 // bursts.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
   constexpr int64_t kDeviceIdle_ns = 250'000'000, kSteadyIdle_ns = 20'000'000;
-  if (waiters_.empty()) return nanoseconds(position_ ? kDeviceIdle_ns : kSteadyIdle_ns);
+  if (waiters_.empty()) {
+    return nanoseconds(position_ && !device_stopped_ ? kDeviceIdle_ns : kSteadyIdle_ns);
+  }
   const auto tick_ns = static_cast<int64_t>(NanosecondsAtClock(kClocksPerTick));
   const uint64_t next_clock = ClocksOfTick(Now() + 1);
   int64_t ns = 0;
-  if (!position_) {
+  if (!position_ || device_stopped_) {
     const auto due = static_cast<int64_t>(NanosecondsAtClock(next_clock));
     ns = due -
          std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
@@ -85,8 +92,51 @@ void TimerThreadClock::DeviceWantsSound() {
     wake_.notify_one();
     return;
   }
-  if (quit_ || paused_ || !waiters_.empty()) return;
+  if (quit_ || paused_ || !waiters_.empty() || device_stopped_) return;
+  if (!SkipIdle()) {
+    while (Now() < TargetTick()) RunTick();
+  }
+  // Asleep, the timer thread stops the device once it has played it all.
+  if (idle_ && MaySleep() && device_ && device_->Quiet()) {
+    kicked_ = true;
+    wake_.notify_one();
+  }
+}
+
+bool TimerThreadClock::SkipIdle() {
+  if (!MaySleep() || !skip_) {
+    idle_ = false;
+    return false;
+  }
+  const uint64_t target = TargetTick();
+  if (Now() >= target) return idle_;
+  idle_ = skip_(target);
+  if (idle_) now_.store(target, std::memory_order_release);
+  return idle_;
+}
+
+void TimerThreadClock::CatchUp() {
+  std::lock_guard guard(lock_);
+  if (quit_ || paused_ || !thread_.joinable()) return;
+  if (SkipIdle()) return;
   while (Now() < TargetTick()) RunTick();
+}
+
+void TimerThreadClock::KeyWait(bool waiting) {
+  {
+    std::lock_guard guard(lock_);
+    key_wait_ = waiting;
+    if (!waiting) idle_ = false;
+    kicked_ = true;
+  }
+  wake_.notify_one();
+}
+
+void TimerThreadClock::PaceOnSteadyClock() {
+  device_stopped_ = true;
+  // The steady clock's start put where tick Now() has just begun.
+  const auto at = nanoseconds(NanosecondsAtClock(ClocksOfTick(Now())) + 1);
+  start_ = std::chrono::steady_clock::now() - at;
 }
 
 void TimerThreadClock::RunTick() {
@@ -119,10 +169,37 @@ void TimerThreadClock::RunTicks() {
       continue;
     }
     if (Now() < TargetTick()) {
+      if (SkipIdle()) continue;
       RunTick();
       // Let the program in between two ticks.
       guard.unlock();
       guard.lock();
+      continue;
+    }
+    const bool asleep = idle_ && MaySleep();
+    if (asleep && device_ && !device_stopped_ && device_->Quiet()) {
+      guard.unlock();
+      device_->Stop();
+      guard.lock();
+      PaceOnSteadyClock();
+      continue;
+    }
+    if (asleep && (!position_ || device_stopped_)) {
+      // Nothing to run until something happens.
+      wake_.wait(guard, [&] { return quit_ || kicked_; });
+      kicked_ = false;
+      continue;
+    }
+    if (!asleep && device_stopped_ && device_) {
+      // Awake again: the device plays on from the lead behind the ticks.
+      const uint32_t rate = position_->SampleRate();
+      const uint64_t here = FirstFrameOfTick(Now(), rate);
+      const uint64_t frame = here > lead_frames_ ? here - lead_frames_ : 0;
+      guard.unlock();
+      const bool playing = device_->Restart(frame);
+      guard.lock();
+      device_stopped_ = !playing;
+      if (!playing) device_ = nullptr;  // silent from here on, on the steady clock
       continue;
     }
     wake_.wait_for(guard, UntilNextTick(), [&] { return quit_ || kicked_; });

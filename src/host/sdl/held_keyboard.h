@@ -2,17 +2,20 @@
 // The keyboard the program sees in the window: the scripted one, whose
 // every call waits while the machine is paused, so the program stops at
 // its next look at the keyboard (once a tile in the walk) if the held
-// clock has not stopped it already.
+// clock has not stopped it already. A key wait tells the clock, which may
+// sleep through it.
 #include <condition_variable>
 #include <mutex>
 
 #include "host/scripted_keyboard.h"
+#include "host/timer_thread.h"
 
 namespace lum {
 
 class HeldKeyboard : public Keyboard {
  public:
-  explicit HeldKeyboard(ScriptedKeyboard& keys) : keys_(keys) {}
+  explicit HeldKeyboard(ScriptedKeyboard& keys, TimerThreadClock* clock = nullptr)
+      : keys_(keys), clock_(clock) {}
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -27,6 +30,7 @@ class HeldKeyboard : public Keyboard {
   void Pass();
 
   ScriptedKeyboard& keys_;
+  TimerThreadClock* clock_;
   std::mutex lock_;
   std::condition_variable changed_;
   bool held_ = false;

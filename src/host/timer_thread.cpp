@@ -92,7 +92,14 @@ void TimerThreadClock::DeviceWantsSound() {
     wake_.notify_one();
     return;
   }
-  if (quit_ || paused_ || !waiters_.empty() || device_stopped_) return;
+  if (quit_ || paused_ || device_stopped_) return;
+  if (!waiters_.empty()) {
+    // The timer thread has fallen behind (a loaded machine): the ticks due
+    // are run here, up to the one that wakes the program, whose answer
+    // belongs to that tick.
+    for (bool woke = false; !woke && Now() < TargetTick();) woke = RunTick();
+    return;
+  }
   if (!SkipIdle()) {
     while (Now() < TargetTick()) RunTick();
   }
@@ -139,7 +146,7 @@ void TimerThreadClock::PaceOnSteadyClock() {
   start_ = std::chrono::steady_clock::now() - at;
 }
 
-void TimerThreadClock::RunTick() {
+bool TimerThreadClock::RunTick() {
   now_.store(now_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   if (handler_) handler_();
   bool woke = starting_;
@@ -147,6 +154,7 @@ void TimerThreadClock::RunTick() {
     if (!w->satisfied && (*w->done)()) w->satisfied = woke = true;
   }
   if (woke) ticked_.notify_all();
+  return woke;
 }
 
 void TimerThreadClock::Run() {

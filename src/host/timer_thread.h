@@ -77,9 +77,10 @@ class TimerThreadClock : public MachineClock {
   // paused is not machine time.
   void SetPaused(bool paused);
   // The audio thread, before it renders a block: runs the ticks that are
-  // due, unless the tick lock is taken or the program waits on the clock
-  // (then the timer thread does). So an idle machine is paced by the
-  // device's own wake-ups and the timer thread sleeps. Never waits.
+  // due, unless the tick lock is taken. So an idle machine is paced by the
+  // device's own wake-ups and the timer thread sleeps. While the program
+  // waits on the clock the timer thread runs them, and this only those it
+  // has not reached yet, up to the one that wakes the program. Never waits.
   void DeviceWantsSound();
   // The program waits for a key (true) or has it (false): from the first
   // until the second the machine may sleep.
@@ -97,7 +98,7 @@ class TimerThreadClock : public MachineClock {
   void RunTicks();
   uint64_t TargetTick() const;
   std::chrono::nanoseconds UntilNextTick() const;
-  void RunTick();  // lock_ held
+  bool RunTick();  // lock_ held; true when it woke a waiter
   // Passes the ticks up to the target in one step when the machine may
   // sleep and none of them does more than let time pass; lock_ held.
   bool SkipIdle();

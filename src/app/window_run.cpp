@@ -26,7 +26,6 @@ SdlHostOptions HostOptionsFor(const HostOptions& options, KeyScript script) {
   h.sample_rate = options.sample_rate;
   h.volume = options.volume;
   h.verbose = options.verbose;
-  h.device_may_sleep = options.wav_file.empty();
   return h;
 }
 

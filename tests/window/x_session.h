@@ -21,7 +21,7 @@ using Environment = std::map<std::string, std::string>;
 // The longest a test waits for the program (or an X tool) to give its own
 // sign: a title, a line, a file, an exit. Only a hang comes near it, so a
 // machine however loaded never fails a test by being slow.
-inline constexpr std::chrono::minutes kPatience{5};
+inline constexpr std::chrono::minutes kPatience{2};
 
 // A process of the test, killed (and reaped) if it still runs at the end.
 class Child {

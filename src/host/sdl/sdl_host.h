@@ -24,8 +24,8 @@ struct SdlHostOptions : MachineOptions {
   int sample_rate = 48000;
   double volume = 0.25;
   bool verbose = false;  // the sound libraries' reports and SDL's reason too
-  // The device may stop while the machine sleeps: nobody records what it
-  // plays (--wav takes every sample the device plays, silence too).
+  // The device may stop while the machine sleeps (what it does not play
+  // is silence, and --wav has it as such).
   bool device_may_sleep = true;
 };
 

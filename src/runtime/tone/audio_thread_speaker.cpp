@@ -31,7 +31,8 @@ void AudioThreadSpeaker::Render(float* out, int frames) {
   block_time_ns_.store(SteadyNanoseconds(), std::memory_order_relaxed);
   block_start_.store(start, std::memory_order_relaxed);
   block_end_.store(start + frames, std::memory_order_release);
-  quiet_.store(synth_.Quiet(), std::memory_order_release);
+  // Quiet in silence only: what is skipped goes to the tap as zeros.
+  quiet_.store(synth_.Quiet() && frames > 0 && out[frames - 1] == 0.0f, std::memory_order_release);
 }
 
 bool AudioThreadSpeaker::Quiet() const {
@@ -40,7 +41,11 @@ bool AudioThreadSpeaker::Quiet() const {
 }
 
 void AudioThreadSpeaker::SkipTo(uint64_t frame) {
-  if (frame > synth_.next_sample() && synth_.Quiet()) synth_.SkipTo(frame);
+  const uint64_t from = synth_.next_sample();
+  if (frame > from && quiet_.load(std::memory_order_acquire) && synth_.Quiet()) {
+    synth_.SkipTo(frame);
+    if (tap_) tap_->PutSilence(frame - from);
+  }
   const uint64_t at = synth_.next_sample();
   block_time_ns_.store(SteadyNanoseconds(), std::memory_order_relaxed);
   block_start_.store(at, std::memory_order_relaxed);

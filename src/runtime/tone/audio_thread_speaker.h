@@ -32,10 +32,10 @@ class AudioThreadSpeaker : public AudioSource, public AudioPosition {
   // AudioSource, on the audio thread: exactly `frames` mono samples in -1..1.
   void Render(float* out, int frames) override;
   uint32_t SampleRate() const override { return rate_; }
-  // Nothing waits in the timeline and the last block ended in one level.
+  // Nothing waits in the timeline and the last block ended in silence.
   bool Quiet() const override;
   // With the device stopped: the position is `frame` from now on, the
-  // samples before it held the level (the tap hears nothing of them).
+  // samples before it were silence (the tap has them as their number).
   void SkipTo(uint64_t frame) override;
 
   // AudioPosition: the start of the block last rendered plus the time since,

@@ -1,15 +1,92 @@
 #include "runtime/tone/sample_tap.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 namespace lum {
+namespace {
+
+// A run of zeros in the ring: this NaN, then its length in two floats of
+// 24 bits each (exact in a float). No sample is ever a NaN.
+constexpr uint32_t kSilenceBits = 0x7fc5'11ceu;
+constexpr uint64_t kHalf = uint64_t{1} << 24;
+
+bool IsSilenceMarker(float s) {
+  return std::isnan(s) && std::bit_cast<uint32_t>(s) == kSilenceBits;
+}
+
+}  // namespace
 
 void SampleTap::Put(const float* samples, size_t count) {
   const size_t n = ring_.Put(samples, count);
   if (n < count) lost_.fetch_add(count - n, std::memory_order_relaxed);
   offered_.fetch_add(count, std::memory_order_release);
+  WakeWriter();
+}
+
+void SampleTap::WakeWriter() {
+  // Against the writer's going to sleep: its flag set, then the ring looked
+  // at; here the ring filled, then the flag looked at.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (wanted_.load(std::memory_order_relaxed) && wanted_.exchange(false)) wanted_.notify_one();
+}
+
+void SampleTap::PutSilence(uint64_t count) {
+  if (count == 0) return;
+  const float run[3] = {std::bit_cast<float>(kSilenceBits), static_cast<float>(count % kHalf),
+                        static_cast<float>(count / kHalf % kHalf)};
+  if (ring_.Room() >= 3) {
+    ring_.Put(run, 3);
+  } else {
+    lost_.fetch_add(count, std::memory_order_relaxed);
+  }
+  offered_.fetch_add(count, std::memory_order_release);
+  WakeWriter();
 }
 
 size_t SampleTap::Take(float* out, size_t max) {
-  return ring_.TakeEach(max, [&](float s) { *out++ = s; });
+  size_t n = 0;
+  while (n < max) {
+    if (zeros_ > 0) {
+      const auto k = static_cast<size_t>(std::min<uint64_t>(zeros_, max - n));
+      std::fill(out + n, out + n + k, 0.0f);
+      zeros_ -= k;
+      n += k;
+      continue;
+    }
+    // One value at a time: a run of zeros must come out where it went in.
+    float s = 0.0f;
+    if (ring_.TakeEach(1, [&](float v) { s = v; }) == 0) break;
+    if (marker_part_ == 1) {
+      marker_count_ = static_cast<uint64_t>(s);
+      marker_part_ = 2;
+    } else if (marker_part_ == 2) {
+      zeros_ = marker_count_ + static_cast<uint64_t>(s) * kHalf;
+      marker_part_ = 0;
+    } else if (IsSilenceMarker(s)) {
+      marker_part_ = 1;
+    } else {
+      out[n++] = s;
+    }
+  }
+  return n;
+}
+
+void SampleTap::WaitForMore() {
+  wanted_.store(true);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Put since the last Take: no sleep.
+  if (!ring_.Empty() || zeros_ > 0) {
+    wanted_.store(false);
+    return;
+  }
+  wanted_.wait(true);
+}
+
+void SampleTap::Wake() {
+  wanted_.store(false);
+  wanted_.notify_all();
 }
 
 }  // namespace lum

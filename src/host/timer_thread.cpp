@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace lum {
 namespace {
 
@@ -157,7 +162,18 @@ bool TimerThreadClock::RunTick() {
   return woke;
 }
 
+// The ticks must keep ahead of the device on a busy machine too: the
+// timer thread asks for a higher share of the processor, as the audio
+// device's own thread does. Refused (no right to it), it runs as it is.
+void TimerThreadClock::RaisePriority() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  constexpr int kNice = -10;
+  static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice));
+#endif
+}
+
 void TimerThreadClock::Run() {
+  RaisePriority();
   try {
     RunTicks();
   } catch (const std::exception& e) {

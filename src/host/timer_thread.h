@@ -82,9 +82,7 @@ class TimerThreadClock : public MachineClock {
   // waits on the clock the timer thread runs them, and this only those it
   // has not reached yet, up to the one that wakes the program. Never waits.
   void DeviceWantsSound();
-  // The program waits for a key (true) or has it (false): from the first
-  // until the second the machine may sleep.
-  void KeyWait(bool waiting);
+  void KeyWait(bool waiting) override;
   // The ticks due now, in one step where they only pass time: before a
   // key goes in, a pause and the end, so that they see the right tick.
   void CatchUp();
@@ -95,6 +93,7 @@ class TimerThreadClock : public MachineClock {
     bool satisfied = false;
   };
   void Run();
+  static void RaisePriority();
   void RunTicks();
   uint64_t TargetTick() const;
   std::chrono::nanoseconds UntilNextTick() const;

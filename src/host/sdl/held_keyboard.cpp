@@ -14,14 +14,6 @@ std::optional<Key> HeldKeyboard::TakeKey() {
 
 Key HeldKeyboard::WaitKey() {
   Pass();
-  if (!clock_) return keys_.WaitKey();
-  struct Waiting {
-    TimerThreadClock& clock;
-    explicit Waiting(TimerThreadClock& c) : clock(c) { clock.KeyWait(true); }
-    ~Waiting() { clock.KeyWait(false); }
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
-  } waiting(*clock_);
   return keys_.WaitKey();
 }
 

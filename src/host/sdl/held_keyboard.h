@@ -2,20 +2,17 @@
 // The keyboard the program sees in the window: the scripted one, whose
 // every call waits while the machine is paused, so the program stops at
 // its next look at the keyboard (once a tile in the walk) if the held
-// clock has not stopped it already. A key wait tells the clock, which may
-// sleep through it.
+// clock has not stopped it already.
 #include <condition_variable>
 #include <mutex>
 
 #include "host/scripted_keyboard.h"
-#include "host/timer_thread.h"
 
 namespace lum {
 
 class HeldKeyboard : public Keyboard {
  public:
-  explicit HeldKeyboard(ScriptedKeyboard& keys, TimerThreadClock* clock = nullptr)
-      : keys_(keys), clock_(clock) {}
+  explicit HeldKeyboard(ScriptedKeyboard& keys) : keys_(keys) {}
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -30,7 +27,6 @@ class HeldKeyboard : public Keyboard {
   void Pass();
 
   ScriptedKeyboard& keys_;
-  TimerThreadClock* clock_;
   std::mutex lock_;
   std::condition_variable changed_;
   bool held_ = false;

@@ -77,7 +77,7 @@ class SdlHost : public Host, private SleepingDevice {
   uint32_t sample_rate_;
   TimerThreadClock clock_;
   ScriptedKeyboard keyboard_;
-  HeldKeyboard held_{keyboard_, &clock_};
+  HeldKeyboard held_{keyboard_};
   ConsoleOutputs outputs_;
   bool paused_ = false;  // the window thread's
   const bool verbose_;

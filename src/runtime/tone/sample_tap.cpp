@@ -1,8 +1,8 @@
 #include "runtime/tone/sample_tap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace lum {
 namespace {
@@ -12,8 +12,16 @@ namespace {
 constexpr uint32_t kSilenceBits = 0x7fc5'11ceu;
 constexpr uint64_t kHalf = uint64_t{1} << 24;
 
+float MarkerFloat() {
+  float f = 0.0f;
+  std::memcpy(&f, &kSilenceBits, sizeof f);
+  return f;
+}
+
 bool IsSilenceMarker(float s) {
-  return std::isnan(s) && std::bit_cast<uint32_t>(s) == kSilenceBits;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &s, sizeof bits);
+  return std::isnan(s) && bits == kSilenceBits;
 }
 
 }  // namespace
@@ -27,14 +35,17 @@ void SampleTap::Put(const float* samples, size_t count) {
 
 void SampleTap::WakeWriter() {
   // Against the writer's going to sleep: its flag set, then the ring looked
-  // at; here the ring filled, then the flag looked at.
+  // at; here the ring filled, then the flag looked at. The lock is taken
+  // only to wake it, once after it slept.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (wanted_.load(std::memory_order_relaxed) && wanted_.exchange(false)) wanted_.notify_one();
+  if (!wanted_.load(std::memory_order_relaxed) || !wanted_.exchange(false)) return;
+  { std::lock_guard guard(sleep_lock_); }
+  more_.notify_one();
 }
 
 void SampleTap::PutSilence(uint64_t count) {
   if (count == 0) return;
-  const float run[3] = {std::bit_cast<float>(kSilenceBits), static_cast<float>(count % kHalf),
+  const float run[3] = {MarkerFloat(), static_cast<float>(count % kHalf),
                         static_cast<float>(count / kHalf % kHalf)};
   if (ring_.Room() >= 3) {
     ring_.Put(run, 3);
@@ -74,6 +85,7 @@ size_t SampleTap::Take(float* out, size_t max) {
 }
 
 void SampleTap::WaitForMore() {
+  std::unique_lock guard(sleep_lock_);
   wanted_.store(true);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   // Put since the last Take: no sleep.
@@ -81,12 +93,15 @@ void SampleTap::WaitForMore() {
     wanted_.store(false);
     return;
   }
-  wanted_.wait(true);
+  more_.wait(guard, [&] { return !wanted_.load(); });
 }
 
 void SampleTap::Wake() {
-  wanted_.store(false);
-  wanted_.notify_all();
+  {
+    std::lock_guard guard(sleep_lock_);
+    wanted_.store(false);
+  }
+  more_.notify_all();
 }
 
 }  // namespace lum

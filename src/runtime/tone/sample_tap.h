@@ -4,7 +4,9 @@
 // stretch of silence the device did not play (it slept) goes in as its
 // length, and comes out as that many zeros.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "host/single_producer_ring.h"
 
@@ -37,6 +39,8 @@ class SampleTap {
   int marker_part_ = 0;  // the writer's: halves of a count still to read
   uint64_t marker_count_ = 0;
   std::atomic<bool> wanted_{false};  // the writer sleeps until something comes
+  std::mutex sleep_lock_;
+  std::condition_variable more_;
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> offered_{0};
 };

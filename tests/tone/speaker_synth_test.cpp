@@ -113,7 +113,7 @@ TEST(SpeakerSynth, AQuietStretchSkippedGivesWhatRenderingItGives) {
     }
     ASSERT_TRUE(skipped.Quiet());
     // A minute of nothing, rendered by one and passed over by the other.
-    const uint64_t quiet_from = rendered.next_sample(), wake = quiet_from + 60 * rate;
+    const uint64_t quiet_from = rendered.next_sample(), wake = quiet_from + uint64_t{60} * rate;
     std::vector<float> silence(wake - quiet_from);
     rendered.Render(silence.data(), static_cast<int>(silence.size()));
     const float level = skipped.SkipTo(wake);

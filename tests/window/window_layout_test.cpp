@@ -103,11 +103,11 @@ TEST_F(WindowLayout, AltEnterTwiceGivesTheWindowBackAsItWas) {
   x_.Tool({"xdotool", "key", "alt+Return"});
   EXPECT_EQ(WrongPixels(id, 640, 480), 0);
   EXPECT_TRUE(Eventually([&] { return test::GeometryOf(x_, id) == before; }, test::kPatience));
-  // The program saw neither.
-  EXPECT_EQ(test::ReadFile(dir_ / "window.txt"),
-            test::RunHeadlessReference("", dir_.path()).transcript);
   run->Signal(SIGTERM);
   EXPECT_EQ(run->Wait(test::kPatience), 0);
+  // The program saw neither: its transcript, finished as it ended.
+  EXPECT_EQ(test::ReadFile(dir_ / "window.txt"),
+            test::RunHeadlessReference("", dir_.path()).transcript);
 }
 
 TEST_F(WindowLayout, AResizedWindowLaysThePictureOutAgain) {

@@ -53,7 +53,7 @@ measure() {
     sleep 0.1
   done
   grep -q "Schermo" "$run/transcript.txt" || { echo "window_idle: no first question" >&2; exit 2; }
-  sleep 1 # the last sound played out, the device stopped
+  sleep 2 # the last sound played out, the device stopped (a second into the wait)
   threads >"$run/before"
   sleep "$seconds"
   threads >"$run/after"

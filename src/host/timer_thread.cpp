@@ -109,7 +109,7 @@ void TimerThreadClock::DeviceWantsSound() {
     while (Now() < TargetTick()) RunTick();
   }
   // Asleep, the timer thread stops the device once it has played it all.
-  if (idle_ && MaySleep() && device_ && device_->Quiet()) {
+  if (idle_ && MaySleep() && device_ && DeviceRested() && device_->Quiet()) {
     kicked_ = true;
     wake_.notify_one();
   }
@@ -122,7 +122,9 @@ bool TimerThreadClock::SkipIdle() {
   }
   const uint64_t target = TargetTick();
   if (Now() >= target) return idle_;
+  const bool was_idle = idle_;
   idle_ = skip_(target);
+  if (idle_ && !was_idle) asleep_since_ = std::chrono::steady_clock::now();
   if (idle_) now_.store(target, std::memory_order_release);
   return idle_;
 }
@@ -138,10 +140,15 @@ void TimerThreadClock::KeyWait(bool waiting) {
   {
     std::lock_guard guard(lock_);
     key_wait_ = waiting;
-    if (!waiting) idle_ = false;
+    if (waiting) return;  // the timer thread sees it at its next look
+    idle_ = false;
     kicked_ = true;
   }
   wake_.notify_one();
+}
+
+bool TimerThreadClock::DeviceRested() const {
+  return std::chrono::steady_clock::now() - asleep_since_ >= kDeviceRest;
 }
 
 void TimerThreadClock::PaceOnSteadyClock() {
@@ -201,7 +208,7 @@ void TimerThreadClock::RunTicks() {
       continue;
     }
     const bool asleep = idle_ && MaySleep();
-    if (asleep && device_ && !device_stopped_ && device_->Quiet()) {
+    if (asleep && device_ && !device_stopped_ && DeviceRested() && device_->Quiet()) {
       guard.unlock();
       device_->Stop();
       guard.lock();
@@ -226,7 +233,13 @@ void TimerThreadClock::RunTicks() {
       if (!playing) device_ = nullptr;  // silent from here on, on the steady clock
       continue;
     }
-    wake_.wait_for(guard, UntilNextTick(), [&] { return quit_ || kicked_; });
+    auto wait = UntilNextTick();
+    if (asleep && device_ && !device_stopped_) {
+      const auto rest_left = std::chrono::duration_cast<nanoseconds>(
+          asleep_since_ + kDeviceRest - std::chrono::steady_clock::now());
+      wait = std::min(wait, std::max(rest_left, nanoseconds(1'000'000)));
+    }
+    wake_.wait_for(guard, wait, [&] { return quit_ || kicked_; });
     kicked_ = false;
   }
 }

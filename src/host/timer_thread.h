@@ -104,6 +104,10 @@ class TimerThreadClock : public MachineClock {
   bool MaySleep() const { return key_wait_ && waiters_.empty() && !paused_; }
   // The device stopped: the ticks follow the steady clock from Now().
   void PaceOnSteadyClock();
+  // A key wait that goes on this long stops the device: typing an answer,
+  // key after key, leaves it playing.
+  static constexpr std::chrono::seconds kDeviceRest{1};
+  bool DeviceRested() const;  // lock_ held
 
   const uint32_t lead_frames_;
   RunFailure* failure_;
@@ -118,6 +122,7 @@ class TimerThreadClock : public MachineClock {
   bool device_stopped_ = false;  // under lock_: paced on the steady clock
   bool key_wait_ = false;        // under lock_
   bool idle_ = false;            // under lock_: the last ticks could pass in one step
+  std::chrono::steady_clock::time_point asleep_since_;  // under lock_
   std::vector<Waiter*> waiters_;
   std::atomic<uint64_t> now_{0};
   bool stop_ = false;  // under lock_

@@ -34,11 +34,10 @@ void SampleTap::Put(const float* samples, size_t count) {
 }
 
 void SampleTap::WakeWriter() {
-  // Against the writer's going to sleep: its flag set, then the ring looked
-  // at; here the ring filled, then the flag looked at. The lock is taken
-  // only to wake it, once after it slept.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (!wanted_.load(std::memory_order_relaxed) || !wanted_.exchange(false)) return;
+  // The lock only to wake a writer that sleeps, once after it slept. One
+  // that went to sleep just as this came is woken by the next block, or at
+  // the end, which takes what is left: nothing is lost, only later written.
+  if (!wanted_.load(std::memory_order_acquire) || !wanted_.exchange(false)) return;
   { std::lock_guard guard(sleep_lock_); }
   more_.notify_one();
 }
@@ -87,7 +86,6 @@ size_t SampleTap::Take(float* out, size_t max) {
 void SampleTap::WaitForMore() {
   std::unique_lock guard(sleep_lock_);
   wanted_.store(true);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
   // Put since the last Take: no sleep.
   if (!ring_.Empty() || zeros_ > 0) {
     wanted_.store(false);

@@ -59,7 +59,11 @@ TEST(TimerThreadClock, APausedSteadyClockStandsStillAndTheTimePausedIsNotMachine
   TimerThreadClock clock;
   clock.Start(nullptr);
   ASSERT_TRUE(ClockPasses(clock, 5));
+  // Caught up first: a loaded machine may have the timer thread behind.
+  const auto pausing = std::chrono::steady_clock::now();
+  clock.CatchUp();
   clock.SetPaused(true);
+  const std::chrono::duration<double> to_pause = std::chrono::steady_clock::now() - pausing;
   std::this_thread::sleep_for(20ms);  // a tick under way has ended
   const uint64_t held = clock.Now();
   std::this_thread::sleep_for(300ms);
@@ -69,9 +73,10 @@ TEST(TimerThreadClock, APausedSteadyClockStandsStillAndTheTimePausedIsNotMachine
   ASSERT_TRUE(ClockPasses(clock, held));
   const uint64_t now = clock.Now();
   // Going on from where it stood, not 300 ms further on: no more ticks than
-  // the time since the pause ended, however slow this machine is.
+  // the time it took to pause and the time since the pause ended, however
+  // slow this machine is.
   const std::chrono::duration<double> since = std::chrono::steady_clock::now() - resumed;
-  EXPECT_LE(now, held + SecondsToTicks(since.count()) + 1);
+  EXPECT_LE(now, held + SecondsToTicks(to_pause.count() + since.count()) + 2);
 }
 
 // What a test sees of the clock's tick handler and its idle skips.

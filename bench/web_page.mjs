@@ -117,7 +117,7 @@ console.log(`cursor: ${turnsAfter.blinks - turnsBefore.blinks} turns of its blin
 console.log(`idle at the first prompt, the cursor blinking: ${idle.all}% of one core over ${idleSeconds} s (every process of the browser: ${idle.kinds}; before: 1.6-1.9%)`);
 if (bytesBefore !== null && bytesAfter !== null) {
   const perHour = (bytesAfter - bytesBefore) / memorySeconds * 3600;
-  console.log(`the page's memory at the prompt: ${mib(bytesBefore)} MiB, then ${mib(bytesAfter)} MiB ${memorySeconds.toFixed(0)} s later: ${mib(perHour)} MiB an hour (under 1; before: about 330, the WAV's silence)`);
+  console.log(`the page's memory at the prompt: ${mib(bytesBefore)} MiB, then ${mib(bytesAfter)} MiB ${memorySeconds.toFixed(0)} s later: ${mib(perHour)} MiB an hour (under 1 aimed at; before: about 330, the WAV's silence)`);
 } else {
   console.log("the page's memory: the browser does not say");
 }

@@ -1,10 +1,14 @@
 // The page in headless Chromium: how long from the start of its load to the
 // first prompt on the canvas (under 1 s), and the CPU its processes use
-// while the program waits at that prompt (under 1% of one core), by kind of
-// process. Beside it, for scale, what the same browser spends on a page
-// that does nothing but blink a block as often as the cursor turns (each
-// turn a frame of the page's), and on one that blinks a small canvas of its
-// own as the page's cursor does (each turn a frame of that canvas alone).
+// while the program waits at that prompt, by kind of process, with the
+// cursor blinking and with it standing (the page without the focus), beside
+// a blank page; and how fast the page's memory grows there (the machine's
+// memory and the browser's count of the page's). Beside them, for scale,
+// what the same browser spends on a page that does nothing but blink a
+// block as often as the cursor turns (each turn a frame of the page's), and
+// on one that blinks a small canvas of its own as the page's cursor does
+// (each turn a frame of that canvas alone), and the figures from before the
+// machine slept at a prompt.
 //   node bench/web_page.mjs [build/web/site] [loads] [idle seconds]
 import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -93,13 +97,45 @@ async function idlePercent(page) {
 }
 // The page blinks while it is seen and has the focus: so it must here.
 const turns = () => page.evaluate(() => ({ blinks: luminota.blinks(), focus: document.hasFocus() }));
+// The page's memory as the browser counts it (every realm and buffer of
+// the page, the machine's memory and its files among them); null where the
+// browser does not say.
+const pageBytes = () => page.evaluate(async () => {
+  if (!performance.measureUserAgentSpecificMemory) return null;
+  return (await performance.measureUserAgentSpecificMemory()).bytes;
+}).catch(() => null);
+const mib = (bytes) => (bytes / (1 << 20)).toFixed(2);
 const turnsBefore = await turns();
+const bytesBefore = await pageBytes();
+const memoryStarted = Date.now();
 const idle = await idlePercent(page);
+const bytesAfter = await pageBytes();
+const memorySeconds = (Date.now() - memoryStarted) / 1000;
 const turnsAfter = await turns();
 console.log(`sound at rest: ${await page.evaluate(() => luminota.audioState())}`);
 console.log(`cursor: ${turnsAfter.blinks - turnsBefore.blinks} turns of its blink drawn over ${idleSeconds + 2} s, the page ${turnsAfter.focus ? 'focused' : 'not focused'}`);
-console.log(`idle at the first prompt: ${idle.all}% of one core over ${idleSeconds} s (every process of the browser: ${idle.kinds})`);
+console.log(`idle at the first prompt, the cursor blinking: ${idle.all}% of one core over ${idleSeconds} s (every process of the browser: ${idle.kinds}; before: 1.6-1.9%)`);
+if (bytesBefore !== null && bytesAfter !== null) {
+  const perHour = (bytesAfter - bytesBefore) / memorySeconds * 3600;
+  console.log(`the page's memory at the prompt: ${mib(bytesBefore)} MiB, then ${mib(bytesAfter)} MiB ${memorySeconds.toFixed(0)} s later: ${mib(perHour)} MiB an hour (under 1 aimed at; before: about 330, the WAV's silence)`);
+} else {
+  console.log("the page's memory: the browser does not say");
+}
+// The cursor standing: the page loses the focus, as far as it can tell
+// (headless, every page has it), and the blink stops with it.
+await page.evaluate(() => {
+  document.hasFocus = () => false;
+  window.dispatchEvent(new Event('blur'));
+});
+const standingBefore = await turns();
+const standing = await idlePercent(page);
+const standingAfter = await turns();
+console.log(`idle at the first prompt, the cursor standing: ${standing.all}% of one core (${standing.kinds}; ${standingAfter.blinks - standingBefore.blinks} turns drawn, the page ${standingAfter.focus ? 'focused' : 'not focused'})`);
 await page.close();
+const blank = await browser.context.newPage();
+const blankIdle = await idlePercent(blank);
+console.log(`a blank page: ${blankIdle.all}% of one core (${blankIdle.kinds}; before: 0.2-0.5%)`);
+await blank.close();
 const blink = await browser.context.newPage();
 await blink.setContent(`<div id="b" style="width:8px;height:2px;background:#aaa"></div><script>
   const b = document.getElementById('b');

@@ -60,6 +60,9 @@ class MachineClock {
   // one by one.
   // NOLINTNEXTLINE(performance-unnecessary-value-param): a clock that skips keeps its own copy
   virtual void SetIdleTicksHandler(std::function<bool(uint64_t last)> /*skip*/) {}
+  // The program waits for a key of the user (true) until it has it (false):
+  // a clock paced in real time may sleep meanwhile.
+  virtual void KeyWait(bool /*waiting*/) {}
 };
 
 // Seconds of machine time as ticks.

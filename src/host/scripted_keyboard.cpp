@@ -48,7 +48,10 @@ Key ScriptedKeyboard::WaitKey() {
     if (!live_) {
       throw HostShutdown{3, "key script used up while the program waits for a key"};
     }
-    if (auto key = buffer_.WaitTake(stop_)) return *key;
+    clock_.KeyWait(true);
+    std::optional<Key> key = buffer_.WaitTake(stop_);
+    clock_.KeyWait(false);
+    if (key) return *key;
     std::lock_guard guard(buffer_.lock());
     throw HostShutdown{stop_code_, ""};
   }

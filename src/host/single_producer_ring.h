@@ -30,6 +30,18 @@ class SingleProducerRing {
     return n;
   }
 
+  // Values that fit now (the producer's view: the consumer may make more).
+  size_t Room() const {
+    const size_t head = head_.load(std::memory_order_relaxed);
+    const size_t tail = tail_.load(std::memory_order_acquire);
+    return (tail + slots_.size() - head - 1) % slots_.size();
+  }
+
+  // Nothing waiting, as far as this thread has seen (any thread).
+  bool Empty() const {
+    return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+  }
+
   // --- the consumer ---
   // Hands up to `max` waiting values to `each`, oldest first; returns how many.
   template <class Each>

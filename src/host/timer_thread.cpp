@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace lum {
 namespace {
 
@@ -43,9 +48,14 @@ void TimerThreadClock::SetTickHandler(std::function<void()> handler) {
   handler_ = std::move(handler);
 }
 
+void TimerThreadClock::SetIdleTicksHandler(std::function<bool(uint64_t)> skip) {
+  std::lock_guard guard(lock_);
+  skip_ = std::move(skip);
+}
+
 // The last tick whose start lies within the lead of the playback position.
 uint64_t TimerThreadClock::TargetTick() const {
-  if (!position_) {
+  if (!position_ || device_stopped_) {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return TickAtNanoseconds(
         static_cast<uint64_t>(std::chrono::duration_cast<nanoseconds>(elapsed).count()));
@@ -61,11 +71,13 @@ uint64_t TimerThreadClock::TargetTick() const {
 // bursts.
 std::chrono::nanoseconds TimerThreadClock::UntilNextTick() const {
   constexpr int64_t kDeviceIdle_ns = 250'000'000, kSteadyIdle_ns = 20'000'000;
-  if (waiters_.empty()) return nanoseconds(position_ ? kDeviceIdle_ns : kSteadyIdle_ns);
+  if (waiters_.empty()) {
+    return nanoseconds(position_ && !device_stopped_ ? kDeviceIdle_ns : kSteadyIdle_ns);
+  }
   const auto tick_ns = static_cast<int64_t>(NanosecondsAtClock(kClocksPerTick));
   const uint64_t next_clock = ClocksOfTick(Now() + 1);
   int64_t ns = 0;
-  if (!position_) {
+  if (!position_ || device_stopped_) {
     const auto due = static_cast<int64_t>(NanosecondsAtClock(next_clock));
     ns = due -
          std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - start_).count();
@@ -85,11 +97,68 @@ void TimerThreadClock::DeviceWantsSound() {
     wake_.notify_one();
     return;
   }
-  if (quit_ || paused_ || !waiters_.empty()) return;
+  if (quit_ || paused_ || device_stopped_) return;
+  if (!waiters_.empty()) {
+    // The timer thread has fallen behind (a loaded machine): the ticks due
+    // are run here, up to the one that wakes the program, whose answer
+    // belongs to that tick.
+    for (bool woke = false; !woke && Now() < TargetTick();) woke = RunTick();
+    return;
+  }
+  if (!SkipIdle()) {
+    while (Now() < TargetTick()) RunTick();
+  }
+  // Asleep, the timer thread stops the device once it has played it all.
+  if (idle_ && MaySleep() && device_ && DeviceRested() && device_->Quiet()) {
+    kicked_ = true;
+    wake_.notify_one();
+  }
+}
+
+bool TimerThreadClock::SkipIdle() {
+  if (!MaySleep() || !skip_) {
+    idle_ = false;
+    return false;
+  }
+  const uint64_t target = TargetTick();
+  if (Now() >= target) return idle_;
+  const bool was_idle = idle_;
+  idle_ = skip_(target);
+  if (idle_ && !was_idle) asleep_since_ = std::chrono::steady_clock::now();
+  if (idle_) now_.store(target, std::memory_order_release);
+  return idle_;
+}
+
+void TimerThreadClock::CatchUp() {
+  std::lock_guard guard(lock_);
+  if (quit_ || paused_ || !thread_.joinable()) return;
+  if (SkipIdle()) return;
   while (Now() < TargetTick()) RunTick();
 }
 
-void TimerThreadClock::RunTick() {
+void TimerThreadClock::KeyWait(bool waiting) {
+  {
+    std::lock_guard guard(lock_);
+    key_wait_ = waiting;
+    if (waiting) return;  // the timer thread sees it at its next look
+    idle_ = false;
+    kicked_ = true;
+  }
+  wake_.notify_one();
+}
+
+bool TimerThreadClock::DeviceRested() const {
+  return std::chrono::steady_clock::now() - asleep_since_ >= kDeviceRest;
+}
+
+void TimerThreadClock::PaceOnSteadyClock() {
+  device_stopped_ = true;
+  // The steady clock's start put where tick Now() has just begun.
+  const auto at = nanoseconds(NanosecondsAtClock(ClocksOfTick(Now())) + 1);
+  start_ = std::chrono::steady_clock::now() - at;
+}
+
+bool TimerThreadClock::RunTick() {
   now_.store(now_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   if (handler_) handler_();
   bool woke = starting_;
@@ -97,9 +166,21 @@ void TimerThreadClock::RunTick() {
     if (!w->satisfied && (*w->done)()) w->satisfied = woke = true;
   }
   if (woke) ticked_.notify_all();
+  return woke;
+}
+
+// The ticks must keep ahead of the device on a busy machine too: the
+// timer thread asks for a higher share of the processor, as the audio
+// device's own thread does. Refused (no right to it), it runs as it is.
+void TimerThreadClock::RaisePriority() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  constexpr int kNice = -10;
+  static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice));
+#endif
 }
 
 void TimerThreadClock::Run() {
+  RaisePriority();
   try {
     RunTicks();
   } catch (const std::exception& e) {
@@ -119,13 +200,46 @@ void TimerThreadClock::RunTicks() {
       continue;
     }
     if (Now() < TargetTick()) {
+      if (SkipIdle()) continue;
       RunTick();
       // Let the program in between two ticks.
       guard.unlock();
       guard.lock();
       continue;
     }
-    wake_.wait_for(guard, UntilNextTick(), [&] { return quit_ || kicked_; });
+    const bool asleep = idle_ && MaySleep();
+    if (asleep && device_ && !device_stopped_ && DeviceRested() && device_->Quiet()) {
+      guard.unlock();
+      device_->Stop();
+      guard.lock();
+      PaceOnSteadyClock();
+      continue;
+    }
+    if (asleep && (!position_ || device_stopped_)) {
+      // Nothing to run until something happens.
+      wake_.wait(guard, [&] { return quit_ || kicked_; });
+      kicked_ = false;
+      continue;
+    }
+    if (!asleep && device_stopped_ && device_) {
+      // Awake again: the device plays on from the lead behind the ticks.
+      const uint32_t rate = position_->SampleRate();
+      const uint64_t here = FirstFrameOfTick(Now(), rate);
+      const uint64_t frame = here > lead_frames_ ? here - lead_frames_ : 0;
+      guard.unlock();
+      const bool playing = device_->Restart(frame);
+      guard.lock();
+      device_stopped_ = !playing;
+      if (!playing) device_ = nullptr;  // silent from here on, on the steady clock
+      continue;
+    }
+    auto wait = UntilNextTick();
+    if (asleep && device_ && !device_stopped_) {
+      const auto rest_left = std::chrono::duration_cast<nanoseconds>(
+          asleep_since_ + kDeviceRest - std::chrono::steady_clock::now());
+      wait = std::min(wait, std::max(rest_left, nanoseconds(1'000'000)));
+    }
+    wake_.wait_for(guard, wait, [&] { return quit_ || kicked_; });
     kicked_ = false;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "host/headless/virtual_clock.h"
 #include "host/scripted_keyboard.h"
 
@@ -244,6 +247,31 @@ TEST(ScriptedKeyboard, AKeyEntersOnlyWhenLookedForDueAndTheBufferIsEmpty) {
   } catch (const HostShutdown& s) {
     EXPECT_EQ(s.exit_code, 3);
   }
+}
+
+// The clock hears of a wait for a key of the user, and of no other wait:
+// only then may it sleep.
+TEST(ScriptedKeyboard, TellsTheClockOfAWaitForTheUsersKeyOnly) {
+  struct HearingClock : VirtualClock {
+    std::vector<bool> waits;
+    std::function<void()> on_wait;
+    void KeyWait(bool waiting) override {
+      waits.push_back(waiting);
+      if (waiting && on_wait) on_wait();
+    }
+  } clock;
+  ScriptedKeyboard kb(clock, ParseKeyScript("a{wait 1}b", true), /*live=*/true);
+  EXPECT_EQ(kb.WaitKey(), (Key{'a', 0x1E}));
+  EXPECT_EQ(kb.WaitKey(), (Key{'b', 0x30}));  // waited for on the clock
+  EXPECT_TRUE(clock.waits.empty());
+  // The script used up: the user's key, typed while the program waits.
+  clock.on_wait = [&] { EXPECT_TRUE(kb.Push(Key{'z', 0x2C})); };
+  EXPECT_EQ(kb.WaitKey(), (Key{'z', 0x2C}));
+  EXPECT_EQ(clock.waits, (std::vector<bool>{true, false}));
+  // A key already there is taken without a wait.
+  EXPECT_TRUE(kb.Push(Key{'y', 0x15}));
+  EXPECT_EQ(kb.WaitKey(), (Key{'y', 0x15}));
+  EXPECT_EQ(clock.waits.size(), 2u);
 }
 
 }  // namespace

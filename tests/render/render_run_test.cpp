@@ -145,8 +145,11 @@ TEST(Render, AStopSignalEndsTheWalksUnderWayStartsNoMoreAndStillSummarises) {
           "--fit", "stretch", "--video", "mp4", static_cast<char*>(nullptr));
     _exit(124);
   }
-  // The first walk has begun: its child has opened its outputs.
-  for (int i = 0; i < 2000 && !fs::exists(dir / "out" / "p0.png" / "p0.flac"); ++i) {
+  // The first walk has begun: its child has opened its outputs (minutes at
+  // most, against a hang: a loaded machine only takes longer).
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!fs::exists(dir / "out" / "p0.png" / "p0.flac") &&
+         std::chrono::steady_clock::now() < patience) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGTERM);

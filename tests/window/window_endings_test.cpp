@@ -72,7 +72,8 @@ class WindowEnding : public ::testing::Test {
                           {"SDL_AUDIODRIVER", "dummy"},
                           {"ASAN_OPTIONS", "detect_leaks=0"}},
         dir_ / "stdout", dir_ / "stderr");
-    EXPECT_TRUE(test::Eventually([&] { return test::LinesIn(dir_ / "w.csv") > 5; }, 30s));
+    EXPECT_TRUE(
+        test::Eventually([&] { return test::LinesIn(dir_ / "w.csv") > 5; }, test::kPatience));
     return run;
   }
 
@@ -97,8 +98,8 @@ TEST_F(WindowEnding, EachStopSignalFinishesTheOutputsAndExitsWithZero) {
     std::filesystem::remove(dir_ / "w.csv");
     auto run = StartTheWalk();
     run->Signal(signal_number);
-    ASSERT_EQ(run->Wait(20s), 0) << "signal " << signal_number << "\n"
-                                 << test::ReadFile(dir_ / "stderr");
+    ASSERT_EQ(run->Wait(test::kPatience), 0) << "signal " << signal_number << "\n"
+                                             << test::ReadFile(dir_ / "stderr");
     // Nothing but, on a machine loaded down (the sanitizers' builds), the
     // line that says the sound ran dry: a measure of the machine, not of
     // the ending.
@@ -113,7 +114,7 @@ TEST_F(WindowEnding, EachStopSignalFinishesTheOutputsAndExitsWithZero) {
 TEST_F(WindowEnding, ALostDisplayFinishesTheOutputsAndExitsWithTwoInOneLine) {
   auto run = StartTheWalk();
   x_.Kill();
-  ASSERT_EQ(run->Wait(20s), 2) << test::ReadFile(dir_ / "stderr");
+  ASSERT_EQ(run->Wait(test::kPatience), 2) << test::ReadFile(dir_ / "stderr");
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "luminota: the connection to the display was lost\n");
   ExpectWholeOutputs();
 }
@@ -139,7 +140,7 @@ TEST_F(WindowEnding, AFullDiskEndsTheRunWithTwoAndLeavesTheOtherOutputs) {
       dir_.path(),
       {{"DISPLAY", x_.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
       dir_ / "stdout", dir_ / "stderr");
-  const auto code = run.Wait(20s);
+  const auto code = run.Wait(test::kPatience);
   ::umount2(disk.c_str(), MNT_DETACH);
   ASSERT_EQ(code, 2) << test::ReadFile(dir_ / "stderr");
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"),
@@ -157,10 +158,10 @@ TEST(HeadlessEnding, AHangUpFinishesTheOutputsAndExitsWithZero) {
   test::Child run({LUMINOTA_BINARY, "--headless", "--type", "13{Enter}{wait 86000}x", "--wav",
                    "w.wav", "--sample-rate", "192000", "--transcript", "t.txt"},
                   dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}}, dir / "stdout", dir / "stderr");
-  ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir / "t.txt") >= 4; }, 20s));
+  ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir / "t.txt") >= 4; }, test::kPatience));
   std::this_thread::sleep_for(200ms);
   run.Signal(SIGHUP);
-  ASSERT_EQ(run.Wait(20s), 0) << test::ReadFile(dir / "stderr");
+  ASSERT_EQ(run.Wait(test::kPatience), 0) << test::ReadFile(dir / "stderr");
   ExpectWholeWav(test::ReadFile(dir / "w.wav"));
   EXPECT_NE(test::ReadFile(dir / "t.txt").find("Schermo N"), std::string::npos);
 }

@@ -48,7 +48,7 @@ class WindowLayout : public ::testing::Test {
     return test::StartWindowed(x_, dir_.path(), std::move(args));
   }
 
-  std::string Window() { return x_.FocusWindow(20s); }
+  std::string Window() { return x_.FocusWindow(test::kPatience); }
 
   // Pixels of the window unlike the headless screen in its size, once the
   // window has that size; -1 when it never got it.
@@ -58,24 +58,24 @@ class WindowLayout : public ::testing::Test {
               const WindowGeometry g = test::GeometryOf(x_, id);
               return g.width_px == width && g.height_px == height;
             },
-            10s)) {
+            test::kPatience)) {
       ADD_FAILURE() << "the window never became " << width << "x" << height;
       return -1;
     }
     const auto on = ExpectedWindow(reference_, true, width, height);
     const auto off = ExpectedWindow(reference_, false, width, height);
+    // Until it has drawn its new size (a loaded machine takes its time).
     int wrong = -1;
-    // A few tries: the window may still be drawing its new size.
-    for (int attempt = 0; attempt < 10 && wrong != 0; ++attempt) {
-      std::this_thread::sleep_for(200ms);
+    Eventually([&] {
       x_.Tool({"import", "-window", id, (dir_ / "shot.png").string()});
       const test::Image shot = test::ReadPng(dir_ / "shot.png");
-      if (shot.width_px != width || shot.height_px != height) continue;
+      if (shot.width_px != width || shot.height_px != height) return false;
       wrong = 0;
       for (size_t i = 0; i < shot.rgb.size(); ++i) {
         wrong += shot.rgb[i] != on[i] && shot.rgb[i] != off[i];
       }
-    }
+      return wrong == 0;
+    });
     return wrong;
   }
 
@@ -90,7 +90,7 @@ TEST_F(WindowLayout, FullScreenFromTheStartFillsTheScreen) {
   const std::string id = Window();
   EXPECT_EQ(WrongPixels(id, kScreenWidth, kScreenHeight), 0);
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowLayout, AltEnterTwiceGivesTheWindowBackAsItWas) {
@@ -102,12 +102,12 @@ TEST_F(WindowLayout, AltEnterTwiceGivesTheWindowBackAsItWas) {
   EXPECT_EQ(WrongPixels(id, kScreenWidth, kScreenHeight), 0);
   x_.Tool({"xdotool", "key", "alt+Return"});
   EXPECT_EQ(WrongPixels(id, 640, 480), 0);
-  EXPECT_TRUE(Eventually([&] { return test::GeometryOf(x_, id) == before; }, 10s));
-  // The program saw neither.
+  EXPECT_TRUE(Eventually([&] { return test::GeometryOf(x_, id) == before; }, test::kPatience));
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
+  // The program saw neither: its transcript, finished as it ended.
   EXPECT_EQ(test::ReadFile(dir_ / "window.txt"),
             test::RunHeadlessReference("", dir_.path()).transcript);
-  run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
 }
 
 TEST_F(WindowLayout, AResizedWindowLaysThePictureOutAgain) {
@@ -118,7 +118,7 @@ TEST_F(WindowLayout, AResizedWindowLaysThePictureOutAgain) {
     EXPECT_EQ(WrongPixels(id, width, height), 0) << width << "x" << height;
   }
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowLayout, WithoutAWindowManagerFullScreenKeepsThePictureWhole) {
@@ -133,7 +133,7 @@ TEST_F(WindowLayout, WithoutAWindowManagerFullScreenKeepsThePictureWhole) {
   x_.Tool({"xdotool", "key", "alt+Return"});
   EXPECT_EQ(WrongPixels(id, 640, 480), 0);
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 }  // namespace

@@ -37,24 +37,31 @@ class WindowRun : public ::testing::Test {
 
   // Waits until the window's transcript is the headless one.
   void ExpectTranscript(const std::string& expected) {
-    EXPECT_TRUE(Eventually([&] { return Transcript() == expected; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return Transcript() == expected; }, test::kPatience))
         << "window:\n"
         << Transcript() << "\nheadless:\n"
         << expected;
   }
 
-  std::string WindowOnScreen() { return x_.FocusWindow(20s); }
+  std::string WindowOnScreen() { return x_.FocusWindow(test::kPatience); }
 
   void Keys(const std::vector<std::string>& names) { x_.Keys(names); }
 
   // Pixels of the window that differ from the headless frame; the text
-  // cursor's cell may show the blinking cursor or not.
+  // cursor's cell may show the blinking cursor or not. Looked at until none
+  // differs: the window draws in its own time.
   int WrongPixels(const std::string& window_id, const Frame& frame) {
-    std::this_thread::sleep_for(200ms);  // a dozen refreshes
+    int wrong = -1;
+    Eventually([&] {
+      wrong = WrongPixelsNow(window_id, frame);
+      return wrong == 0;
+    });
+    return wrong;
+  }
+
+  int WrongPixelsNow(const std::string& window_id, const Frame& frame) {
     x_.Tool({"import", "-window", window_id, (dir_ / "shot.png").string()});
     const test::Image shot = test::ReadPng(dir_ / "shot.png");
-    EXPECT_EQ(shot.width_px, 640);
-    EXPECT_EQ(shot.height_px, 480);
     if (shot.width_px != 640 || shot.height_px != 480) return -1;
     const auto expected = test::ExpectedPicture(frame);
     const int cell_height = frame.height_px / 25;
@@ -95,7 +102,7 @@ TEST_F(WindowRun, TypedKeysReachTheProgramAsTheScriptWouldTypeThem) {
   Keys({"ctrl+c", "q"});
   const HeadlessReference ended = RunHeadlessReference(typed_script + "{Ctrl+C}q", dir_.path());
   ASSERT_EQ(ended.exit_code, 0);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
   EXPECT_EQ(Transcript(), ended.transcript);
 }
 
@@ -111,7 +118,7 @@ TEST_F(WindowRun, AModeThirteenPictureLooksAsHeadless) {
   ExpectTranscript(shown.transcript);
   EXPECT_EQ(WrongPixels(id, shown.frame), 0);
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowRun, CtrlBreakComesFromPauseOrScrollLock) {
@@ -120,7 +127,7 @@ TEST_F(WindowRun, CtrlBreakComesFromPauseOrScrollLock) {
     WindowOnScreen();
     ExpectTranscript(RunHeadlessReference("7", dir_.path()).transcript);
     Keys({key, "q"});
-    EXPECT_EQ(run->Wait(20s), 0) << key;
+    EXPECT_EQ(run->Wait(test::kPatience), 0) << key;
     EXPECT_EQ(Transcript(), RunHeadlessReference("7{Ctrl+Break}q", dir_.path()).transcript) << key;
   }
 }
@@ -132,17 +139,17 @@ TEST_F(WindowRun, TheScriptPlaysFirstThenTheKeyboardTakesOver) {
   Keys({"3", "Return"});
   ExpectTranscript(RunHeadlessReference("13{Enter}", dir_.path()).transcript);
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowRun, ClosingTheWindowEndsTheRunWithZero) {
   test::WriteMode13Picture(dir_ / "luminota.bsv");  // nothing to report: stderr stays empty
   auto run = Start({});
   const std::string id = WindowOnScreen();
-  EXPECT_TRUE(
-      Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; }, 20s));
+  EXPECT_TRUE(Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; },
+                         test::kPatience));
   x_.CloseWindow(id);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "");
 }
 
@@ -150,10 +157,10 @@ TEST_F(WindowRun, InterruptAndTerminateEndTheRunWithZero) {
   for (const int signal_number : {SIGINT, SIGTERM}) {
     auto run = Start({});
     WindowOnScreen();
-    EXPECT_TRUE(
-        Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; }, 20s));
+    EXPECT_TRUE(Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; },
+                           test::kPatience));
     run->Signal(signal_number);
-    EXPECT_EQ(run->Wait(20s), 0) << "signal " << signal_number;
+    EXPECT_EQ(run->Wait(test::kPatience), 0) << "signal " << signal_number;
   }
 }
 
@@ -162,7 +169,7 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
   Child run({LUMINOTA_BINARY}, dir.path(),
             {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, dir / "stdout",
             dir / "stderr");
-  EXPECT_EQ(run.Wait(20s), 2);
+  EXPECT_EQ(run.Wait(test::kPatience), 2);
   EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display: run with --headless\n");
 }
 
@@ -182,7 +189,7 @@ TEST(WindowWithoutDisplay, NamesTheDisplayThatIsNotThere) {
                    {"SDL_VIDEODRIVER", ""},
                    {"ASAN_OPTIONS", "detect_leaks=0"}},  // the system's D-Bus library leaks
                   dir / "stdout", dir / "stderr");
-  EXPECT_EQ(run.Wait(20s), 2);
+  EXPECT_EQ(run.Wait(test::kPatience), 2);
   EXPECT_EQ(test::ReadFile(dir / "stderr"), "luminota: no display :987: run with --headless\n");
 }
 
@@ -200,9 +207,9 @@ TEST(WindowDiagnostics, OneLineForNoSoundAndOneForNoPicture) {
                      {"AUDIODEV", "luminota-nowhere"},
                      {"ASAN_OPTIONS", "detect_leaks=0"}},
                     dir / "stdout", dir / "stderr");
-    const std::string id = x.FindWindow("LUMINOTA", 20s);
+    const std::string id = x.FindWindow("LUMINOTA", test::kPatience);
     x.CloseWindow(id);
-    EXPECT_EQ(run.Wait(20s), 0);
+    EXPECT_EQ(run.Wait(test::kPatience), 0);
     const std::string err = test::ReadFile(dir / "stderr");
     const std::string picture =
         "luminota: no luminota.bsv in " + std::filesystem::canonical(dir.path()).string() + "\n";

@@ -88,7 +88,7 @@ TEST_F(WindowSound, ThePlayedSamplesAreTheHeadlessWav) {
     test::Child window({LUMINOTA_BINARY, "--scale", "1", "--type", kToTheWalk + rest, "--wav",
                         "window.wav", "--wav-float", "--tone-log", "window.csv"},
                        dir_.path(), WindowEnvironment(), dir_ / "stdout", dir_ / "stderr");
-    ASSERT_EQ(window.Wait(60s), 0) << test::ReadFile(dir_ / "stderr");
+    ASSERT_EQ(window.Wait(test::kPatience), 0) << test::ReadFile(dir_ / "stderr");
   }
   // In the window the walk began when the keys before it had been read in
   // real time; the headless run waits just as long for its last key.
@@ -137,7 +137,7 @@ TEST_F(WindowSound, AWholeWalkOfAQuickPicturePlaysWithoutRunningDry) {
   const std::string keys = std::string(kToTheWalk) + "-------{wait 8}abcd";
   test::Child window({LUMINOTA_BINARY, "--scale", "1", "--type", keys, "--tone-log", "window.csv"},
                      dir_.path(), WindowEnvironment(), dir_ / "stdout", dir_ / "stderr");
-  ASSERT_EQ(window.Wait(60s), 0) << test::ReadFile(dir_ / "stderr");
+  ASSERT_EQ(window.Wait(test::kPatience), 0) << test::ReadFile(dir_ / "stderr");
   EXPECT_EQ(test::ReadFile(dir_ / "stderr").find("ran dry"), std::string::npos)
       << test::ReadFile(dir_ / "stderr");
   const std::string log = test::ReadFile(dir_ / "window.csv");
@@ -156,11 +156,12 @@ TEST_F(WindowSound, ClosingTheWindowMidWalkLeavesAWholeCopy) {
   test::Child window(
       {LUMINOTA_BINARY, "--scale", "1", "--type", kToTheWalk, "--tone-log", "window.csv"},
       dir_.path(), WindowEnvironment(), dir_ / "stdout", dir_ / "stderr");
-  const std::string id = x_.FindWindow("LUMINOTA", 20s);
+  const std::string id = x_.FindWindow("LUMINOTA", test::kPatience);
   // A few notes into the walk.
-  ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir_ / "window.csv") > 5; }, 30s));
+  ASSERT_TRUE(
+      test::Eventually([&] { return test::LinesIn(dir_ / "window.csv") > 5; }, test::kPatience));
   x_.CloseWindow(id);
-  EXPECT_EQ(window.Wait(20s), 0);
+  EXPECT_EQ(window.Wait(test::kPatience), 0);
 
   // The copy saved before the walk: the picture as loaded, whole.
   const std::string copy = test::ReadFile(dir_ / "LUMINOTA.TON");

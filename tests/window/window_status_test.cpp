@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -82,18 +83,18 @@ class WindowStatus : public ::testing::Test {
 
   void ExpectTranscript(const std::string& keys) {
     const std::string expected = RunHeadlessReference(keys, dir_.path()).transcript;
-    EXPECT_TRUE(Eventually([&] { return Transcript() == expected; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return Transcript() == expected; }, test::kPatience))
         << "window:\n"
         << Transcript() << "\nheadless, " << keys << ":\n"
         << expected;
   }
 
   void ExpectTitle(const std::string& id, const std::string& title) {
-    EXPECT_TRUE(Eventually([&] { return x_.Title(id) == title; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return x_.Title(id) == title; }, test::kPatience))
         << "title: " << x_.Title(id) << "\nnot: " << title;
   }
 
-  std::string Window() { return x_.FocusWindow(20s); }
+  std::string Window() { return x_.FocusWindow(test::kPatience); }
 
   void Keys(const std::vector<std::string>& names) { x_.Keys(names); }
 
@@ -124,7 +125,7 @@ TEST_F(WindowStatus, TheTitleNamesTheQuestionTheKeyWaitAndTheWalksControls) {
   // The screen stayed the program's own.
   ExpectTranscript("13{Enter}xx0{Enter}A{Enter}S{Enter}L{Enter}R{Enter}R{Enter}S{Enter}xx+7/");
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowStatus, ARealKeyEndsTheKeyScriptAndIsTypedItself) {
@@ -138,7 +139,7 @@ TEST_F(WindowStatus, ARealKeyEndsTheKeyScriptAndIsTypedItself) {
   Keys({"Return"});
   ExpectTranscript("17{Enter}");
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowStatus, PauseHoldsTheProgramAndTheNextKeyOnlyResumes) {
@@ -155,7 +156,7 @@ TEST_F(WindowStatus, PauseHoldsTheProgramAndTheNextKeyOnlyResumes) {
   Keys({"Pause", "Pause", "3"});
   ExpectTranscript("13");
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 TEST_F(WindowStatus, PauseStopsTheSoundAndTheClockForItsLength) {
@@ -165,22 +166,34 @@ TEST_F(WindowStatus, PauseStopsTheSoundAndTheClockForItsLength) {
       Start({"--type", keys, "--tone-log", "window.csv"},
             {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / "played.raw").string()}});
   const std::string id = Window();
-  ASSERT_TRUE(Eventually([&] { return CallTicks(dir_ / "window.csv").size() > 5; }, 30s));
+  ASSERT_TRUE(
+      Eventually([&] { return CallTicks(dir_ / "window.csv").size() > 5; }, test::kPatience));
   Keys({"Pause"});
   ExpectTitle(id, kTitle + kDot + "pausa" + kDot + "ottava 5" + kDot + "durata 1");
-  std::this_thread::sleep_for(300ms);  // what was under way has stopped
+  // Paused, the device goes on playing, silence only: a second of it once
+  // the block under way has gone out.
   const size_t calls = CallTicks(dir_ / "window.csv").size();
   const auto played_before = test::ReadFile(dir_ / "played.raw").size();
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(CallTicks(dir_ / "window.csv").size(), calls);
+  constexpr size_t kBlockUnderWay = 2048 * sizeof(float);
+  ASSERT_TRUE(Eventually([&] {
+    return test::ReadFile(dir_ / "played.raw").size() >
+           played_before + kBlockUnderWay + 48000 * sizeof(float);
+  }));
   const std::string raw = test::ReadFile(dir_ / "played.raw");
-  // The device went on playing, silence only.
-  ASSERT_GT(raw.size(), played_before + 48000 * sizeof(float));
-  std::vector<float> during((raw.size() - played_before) / sizeof(float));
-  std::memcpy(during.data(), raw.data() + played_before, during.size() * sizeof(float));
+  std::vector<float> during((raw.size() - played_before - kBlockUnderWay) / sizeof(float));
+  std::memcpy(during.data(), raw.data() + played_before + kBlockUnderWay,
+              during.size() * sizeof(float));
   EXPECT_TRUE(std::all_of(during.begin(), during.end(), [](float v) { return v == 0.0f; }));
+  // And the clock stood: a call the program was making as the pause came
+  // may be logged since, at the tick the clock stands at, none after it.
+  const auto paused_ticks = CallTicks(dir_ / "window.csv");
+  ASSERT_GE(paused_ticks.size(), calls);
+  std::set<uint64_t> since(paused_ticks.begin() + static_cast<ptrdiff_t>(calls),
+                           paused_ticks.end());
+  since.erase(paused_ticks[calls - 1]);
+  EXPECT_LE(since.size(), 1u);
   Keys({"slash"});  // resumes only: the walk goes on
-  ASSERT_TRUE(Eventually([&] { return CallTicks(dir_ / "window.csv").size() > calls + 3; }, 20s));
+  ASSERT_TRUE(Eventually([&] { return CallTicks(dir_ / "window.csv").size() > calls + 3; }));
   EXPECT_FALSE(run->Wait(0ms).has_value());
   // The clock stood still: no two calls are as far apart as the pause.
   const auto ticks = CallTicks(dir_ / "window.csv");
@@ -188,7 +201,7 @@ TEST_F(WindowStatus, PauseStopsTheSoundAndTheClockForItsLength) {
   for (size_t i = 1; i < ticks.size(); ++i) widest = std::max(widest, ticks[i] - ticks[i - 1]);
   EXPECT_LT(widest, SecondsToTicks(1.0));
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->Wait(20s), 0);
+  EXPECT_EQ(run->Wait(test::kPatience), 0);
 }
 
 }  // namespace

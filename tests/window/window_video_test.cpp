@@ -34,17 +34,17 @@ TEST(WindowVideo, ClosingTheWindowLeavesAPlayableFile) {
       dir.path(),
       {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
       dir / "stdout", dir / "stderr");
-  const std::string id = x.FindWindow("LUMINOTA", 20s);
+  const std::string id = x.FindWindow("LUMINOTA", test::kPatience);
   EXPECT_TRUE(test::Eventually(
       [&] {
         std::error_code ec;
         return std::filesystem::exists(dir / "window.txt", ec) &&
                test::ReadFile(dir / "window.txt").find("Schermo N") != std::string::npos;
       },
-      20s));
+      test::kPatience));
   std::this_thread::sleep_for(1500ms);  // a second and a half of machine time
   x.CloseWindow(id);
-  EXPECT_EQ(run.Wait(20s), 0);
+  EXPECT_EQ(run.Wait(test::kPatience), 0);
   int status = -1;
   const std::string errors = ShellOutput(
       "ffmpeg -v error -i '" + video.string() + "' -vsync passthrough -f null - 2>&1", status);

@@ -99,7 +99,8 @@ XServer::XServer(int width_px, int height_px) {
   std::string number;
   pollfd p{ready[0], POLLIN, 0};
   char c = 0;
-  while (poll(&p, 1, 10'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  const auto patience_ms = static_cast<int>(std::chrono::milliseconds(kPatience).count());
+  while (poll(&p, 1, patience_ms) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
   if (number.empty()) {
     kill(pid_, SIGKILL);
@@ -128,7 +129,7 @@ std::string XServer::Tool(const std::vector<std::string>& argv) const {
   int code = -1;
   {
     Child tool(argv, capture.path(), {{"DISPLAY", display_}}, capture / "out", capture / "err");
-    code = tool.Wait(std::chrono::seconds(20)).value_or(-1);
+    code = tool.Wait(kPatience).value_or(-1);
   }
   if (code != 0) {
     throw std::runtime_error(argv[0] + " failed (" + std::to_string(code) +
@@ -187,7 +188,7 @@ WindowManager::WindowManager(const XServer& x) {
           return false;
         }
       },
-      std::chrono::seconds(20));
+      kPatience);
   if (!up) throw std::runtime_error("openbox did not start: " + ReadFile(logs_ / "err"));
 }
 

@@ -33,34 +33,60 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(int sample_rate, double volume, b
     return nullptr;
   }
   std::unique_ptr<AudioDevice> device(new AudioDevice(volume));
-  SDL_AudioSpec want{};
+  device->audio_started_ = true;
+  SDL_AudioSpec& want = device->want_;
   want.freq = sample_rate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = kBufferSamples;
   want.callback = &AudioDevice::Callback;
   want.userdata = device.get();
-  SDL_AudioSpec have{};
-  // Opened paused: the callback runs only after Start.
-  device->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device->id_ == 0) {
-    why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
-  device->sample_rate_ = have.freq;
-  device->buffer_samples_ = have.samples;
-  device->beep_.SetSampleRate(have.freq);
+  if (!device->OpenDevice(why)) return nullptr;
+  device->beep_.SetSampleRate(device->sample_rate_);
   return device;
 }
 
+// Opened paused: the callback runs only after Start.
+bool AudioDevice::OpenDevice(std::string& why) {
+  SDL_AudioSpec have{};
+  id_ = SDL_OpenAudioDevice(nullptr, 0, &want_, &have, 0);
+  if (id_ == 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  sample_rate_ = have.freq;
+  buffer_samples_ = have.samples;
+  return true;
+}
+
 AudioDevice::~AudioDevice() {
+  if (id_ != 0) SDL_CloseAudioDevice(id_);  // waits for a running callback
+  if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::Suspend() {
   if (id_ == 0) return;
   SDL_CloseAudioDevice(id_);  // waits for a running callback
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  id_ = 0;
+}
+
+bool AudioDevice::Resume(std::string& why) {
+  if (id_ != 0) return true;
+  const int rate = sample_rate_, block = buffer_samples_;
+  if (!OpenDevice(why)) return false;
+  // Asked for exactly the first one's, SDL converts: the same, or no use.
+  if (sample_rate_ != rate || buffer_samples_ > block) {
+    why = "it came back at another rate or block";
+    Suspend();
+    sample_rate_ = rate, buffer_samples_ = block;
+    return false;
+  }
+  SDL_PauseAudioDevice(id_, 0);
+  return true;
 }
 
 void AudioDevice::Start(Pull pull) {
+  if (id_ == 0) return;
   SDL_LockAudioDevice(id_);
   pull_ = std::move(pull);
   SDL_UnlockAudioDevice(id_);
@@ -68,6 +94,10 @@ void AudioDevice::Start(Pull pull) {
 }
 
 void AudioDevice::Stop() {
+  if (id_ == 0) {
+    pull_ = nullptr;
+    return;
+  }
   SDL_LockAudioDevice(id_);
   pull_ = nullptr;
   SDL_UnlockAudioDevice(id_);

@@ -31,6 +31,12 @@ class AudioDevice {
   void Start(Pull pull);
   // Stops the callback for good (before the source goes away).
   void Stop();
+  // Closes the device, the source kept: no callback, no wake-up, until
+  // Resume opens it again at the same rate and block (any thread but the
+  // callback's).
+  void Suspend();
+  // False, with `why`, when it does not open again.
+  bool Resume(std::string& why);
   void Beep() { beep_.Start(); }
   // Paused, the device plays silence and pulls nothing (any thread).
   void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
@@ -40,10 +46,13 @@ class AudioDevice {
 
  private:
   explicit AudioDevice(double volume) : volume_(static_cast<float>(volume)) {}
+  bool OpenDevice(std::string& why);
   static void Callback(void* self, Uint8* stream, int bytes);
   void Fill(float* out, int count);
 
-  SDL_AudioDeviceID id_ = 0;
+  SDL_AudioDeviceID id_ = 0;    // 0 while suspended
+  bool audio_started_ = false;  // SDL's audio part, to be ended
+  SDL_AudioSpec want_{};
   int sample_rate_ = 0;
   int buffer_samples_ = 0;
   float volume_;  // for the beep

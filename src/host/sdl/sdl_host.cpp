@@ -34,10 +34,14 @@ SdlHost::SdlHost(const SdlHostOptions& options)
       sample_rate_(static_cast<uint32_t>(audio_ ? audio_->sample_rate() : options.sample_rate)),
       clock_(LeadFrames(audio_.get()), &failure()),
       keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file, failure()) {}
+      outputs_(options.transcript_file, options.stdout_file, failure()),
+      verbose_(options.verbose),
+      device_may_sleep_(options.device_may_sleep) {}
 
 SdlHost::~SdlHost() {
-  // The callback reads the sound, which outlives this host only just.
+  // The timer thread stops and starts the device: it goes first. The
+  // callback reads the sound, which outlives this host only just.
+  clock_.Stop();
   if (audio_) audio_->Stop();
 }
 
@@ -46,6 +50,8 @@ void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
     clock_.Start(nullptr);
     return;
   }
+  sound_ = sound;
+  if (device_may_sleep_) clock_.SetSleepingDevice(this);
   clock_.Start(played);
   // The callback must not throw into the device's thread: a fault there is
   // silence and a failure of the run.
@@ -60,6 +66,28 @@ void SdlHost::StartMachine(AudioSource* sound, const AudioPosition* played) {
   });
 }
 
+bool SdlHost::Quiet() {
+  return sound_->Quiet();
+}
+
+void SdlHost::Stop() {
+  audio_->Suspend();
+}
+
+bool SdlHost::Restart(uint64_t frame) {
+  sound_->SkipTo(frame);
+  std::string why;
+  if (audio_->Resume(why)) return true;
+  if (verbose_) {
+    std::fprintf(stderr,
+                 "luminota: the audio device did not open again (%s): running without sound\n",
+                 why.c_str());
+  } else {
+    std::fprintf(stderr, "luminota: the audio device did not open again: running without sound\n");
+  }
+  return false;
+}
+
 void SdlHost::Beep() {
   if (audio_) audio_->Beep();
 }
@@ -69,11 +97,14 @@ void SdlHost::KeyTyped(Key key) {
     TogglePause();
     return;
   }
+  // The machine may have slept: the key comes at the tick of now.
+  clock_.CatchUp();
   if (!keyboard_.ScriptDone()) keyboard_.EndScript();
   if (!keyboard_.Push(key)) Beep();
 }
 
 void SdlHost::TogglePause() {
+  if (!paused_) clock_.CatchUp();  // the time before the pause is the machine's
   paused_ = !paused_;
   if (audio_) audio_->SetPaused(paused_);
   clock_.SetPaused(paused_);
@@ -81,6 +112,7 @@ void SdlHost::TogglePause() {
 }
 
 void SdlHost::Shutdown(int exit_code) {
+  clock_.CatchUp();  // the outputs end at the tick of now
   held_.Release();
   keyboard_.Shutdown(exit_code);
   clock_.Shutdown(exit_code);

@@ -24,9 +24,12 @@ struct SdlHostOptions : MachineOptions {
   int sample_rate = 48000;
   double volume = 0.25;
   bool verbose = false;  // the sound libraries' reports and SDL's reason too
+  // The device may stop while the machine sleeps (what it does not play
+  // is silence, and --wav has it as such).
+  bool device_may_sleep = true;
 };
 
-class SdlHost : public Host {
+class SdlHost : public Host, private SleepingDevice {
  public:
   // Opens the audio device; with none, says so on stderr and runs silent
   // with the same timing.
@@ -64,6 +67,11 @@ class SdlHost : public Host {
   void Shutdown(int exit_code);
 
  private:
+  // SleepingDevice, on the timer thread.
+  bool Quiet() override;
+  void Stop() override;
+  bool Restart(uint64_t frame) override;
+
   // In this order: the device's rate and block set the rest.
   std::unique_ptr<AudioDevice> audio_;
   uint32_t sample_rate_;
@@ -72,6 +80,9 @@ class SdlHost : public Host {
   HeldKeyboard held_{keyboard_};
   ConsoleOutputs outputs_;
   bool paused_ = false;  // the window thread's
+  const bool verbose_;
+  const bool device_may_sleep_;
+  AudioSource* sound_ = nullptr;
 };
 
 }  // namespace lum

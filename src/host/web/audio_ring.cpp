@@ -74,7 +74,36 @@ void AudioRing::Nudge() {
   wake_.notify_all();
 }
 
+void AudioRing::Sleep() {
+  asleep_.store(true, std::memory_order_release);
+}
+
+void AudioRing::Wake(uint64_t frame) {
+  {
+    std::lock_guard guard(lock_);  // the pump waits
+    // The frames still in the ring (silence) and the ones slept through
+    // count as taken; the next one made is `frame` (or the next the sound
+    // makes, after a short sleep).
+    const uint64_t base = base_.load(std::memory_order_relaxed);
+    uint64_t written = written_.load(std::memory_order_relaxed);
+    written += std::max(frame, written - base) - (written - base);
+    written_.store(written, std::memory_order_release);
+    layout_.written.store(static_cast<uint32_t>(written), std::memory_order_release);
+    uint32_t taken = layout_.taken.load(std::memory_order_acquire);
+    while (!layout_.taken.compare_exchange_weak(taken, static_cast<uint32_t>(written),
+                                                std::memory_order_acq_rel)) {
+    }
+    // A suspension of the page's sound counts from now.
+    suspended_at_ = std::chrono::steady_clock::now();
+    suspended_taken_ = 0;
+    asleep_.store(false, std::memory_order_release);
+    nudged_ = true;
+  }
+  wake_.notify_all();
+}
+
 bool AudioRing::Quiet(uint64_t frames) const {
+  if (asleep_.load(std::memory_order_acquire)) return true;
   const uint64_t end = sound_end_.load(std::memory_order_acquire);
   const uint64_t written = written_.load(std::memory_order_acquire);
   return written >= end && written - end >= frames;
@@ -136,7 +165,13 @@ void AudioRing::Pump() {
         written_.store(written, std::memory_order_release);
         layout_.written.store(static_cast<uint32_t>(written), std::memory_order_release);
       }
-    } while (layout_.pump_takes.load(std::memory_order_acquire) != 0 && TakeDueFrames());
+    } while (layout_.pump_takes.load(std::memory_order_acquire) != 0 &&
+             !asleep_.load(std::memory_order_acquire) && TakeDueFrames());
+    if (asleep_.load(std::memory_order_acquire)) {
+      // Until the machine wakes: nothing to make, nothing to take.
+      wake_.wait(guard, [&] { return quit_ || !asleep_.load(std::memory_order_acquire); });
+      continue;
+    }
     // Half the fill: the worklet takes 128 frames at a time, and the other
     // half is there for a browser that asks for several blocks at once.
     // Suspended, the machine waits for a key: a fifth of a second (a key

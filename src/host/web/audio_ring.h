@@ -8,8 +8,11 @@
 //   AudioThreadSpeaker --Render--> pump thread --ring--> AudioWorklet --> speakers
 //   TimerThreadClock <-- FramesPlayed() (frames the worklet took) --'
 //
-// While the page has suspended its sound (the program waits for a key and
-// nothing sounds), the pump takes the frames itself at the steady clock's
+// While the machine sleeps (the program waits for a key and nothing
+// sounds) the pump sleeps too, and the machine's time follows the steady
+// clock; woken, the ring goes on from the frame it is given, the silence
+// between counted as taken. While the page has suspended its sound and the
+// machine is awake, the pump takes the frames itself at the steady clock's
 // pace, so the position, and with it the machine's time, goes on as if the
 // worklet played them. It takes only silence: at the first sample that is
 // not, it stops and asks for the sound back (WantsSound).
@@ -70,8 +73,15 @@ class AudioRing : public AudioPosition {
   void Suspend();
   // Wakes the pump now (a key came: the machine's time is wanted).
   void Nudge();
-  // The last `frames` frames made were silence.
+  // The last `frames` frames made were silence, or the machine sleeps.
   bool Quiet(uint64_t frames) const;
+
+  // --- the timer thread ---
+  // The machine sleeps: the pump makes no more frames until Wake.
+  void Sleep();
+  // Awake again: the pump goes on, and the position is `frame` from now on
+  // (the frames between, silence, count as taken).
+  void Wake(uint64_t frame);
   // The pump met a sound while it took the frames: the page's sound is
   // wanted back. Cleared by Suspend.
   bool WantsSound() const { return wants_sound_.load(std::memory_order_acquire); }
@@ -106,6 +116,7 @@ class AudioRing : public AudioPosition {
   std::condition_variable wake_;
   bool quit_ = false;    // under lock_
   bool nudged_ = false;  // under lock_
+  std::atomic<bool> asleep_{false};
   std::thread thread_;
 };
 

@@ -16,7 +16,7 @@
 
 namespace lum {
 
-class WebHost : public Host {
+class WebHost : public Host, private SleepingDevice {
  public:
   // ring: the page's sound, nothing when it has none (the ticks then follow
   // the steady clock). It outlives this host.
@@ -43,6 +43,11 @@ class WebHost : public Host {
   bool WaitsForUser();
 
  private:
+  // SleepingDevice, on the timer thread: the pump sleeps with the machine.
+  bool Quiet() override;
+  void Stop() override { ring_->Sleep(); }
+  bool Restart(uint64_t frame) override;
+
   // The sound as the pump pulls it: first the ticks that are due, as an
   // audio device's callback runs them in the window.
   class PacedSound : public AudioSource {
@@ -53,6 +58,8 @@ class WebHost : public Host {
       clock_.DeviceWantsSound();
       sound_.Render(out, frames);
     }
+    bool Quiet() const override { return sound_.Quiet(); }
+    void SkipTo(uint64_t frame) override { sound_.SkipTo(frame); }
 
    private:
     TimerThreadClock& clock_;

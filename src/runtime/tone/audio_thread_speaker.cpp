@@ -18,6 +18,8 @@ AudioThreadSpeaker::AudioThreadSpeaker(SpeakerTimeline& timeline, uint32_t sampl
     : timeline_(timeline), synth_(sample_rate, volume), rate_(sample_rate) {}
 
 void AudioThreadSpeaker::Render(float* out, int frames) {
+  // Not quiet while events may be taken and not yet played.
+  quiet_.store(false, std::memory_order_release);
   const uint64_t known = timeline_.Drain([&](const SpeakerEvent& e) { synth_.Apply(e); });
   synth_.KnowThrough(known);
   if (synth_.FinalFrames() < static_cast<uint64_t>(frames)) {
@@ -29,6 +31,28 @@ void AudioThreadSpeaker::Render(float* out, int frames) {
   block_time_ns_.store(SteadyNanoseconds(), std::memory_order_relaxed);
   block_start_.store(start, std::memory_order_relaxed);
   block_end_.store(start + frames, std::memory_order_release);
+  // Quiet after a few blocks of silence only: what is skipped goes to the
+  // tap as zeros, and the device has played out the blocks before.
+  const bool silent = std::all_of(out, out + frames, [](float s) { return s == 0.0f; });
+  silent_blocks_ = silent ? silent_blocks_ + 1 : 0;
+  quiet_.store(synth_.Quiet() && silent_blocks_ >= kQuietBlocks, std::memory_order_release);
+}
+
+bool AudioThreadSpeaker::Quiet() const {
+  // The timeline first: an event taken since has made quiet_ false.
+  return timeline_.Empty() && quiet_.load(std::memory_order_acquire);
+}
+
+void AudioThreadSpeaker::SkipTo(uint64_t frame) {
+  const uint64_t from = synth_.next_sample();
+  if (frame > from && quiet_.load(std::memory_order_acquire) && synth_.Quiet()) {
+    synth_.SkipTo(frame);
+    if (tap_) tap_->PutSilence(frame - from);
+  }
+  const uint64_t at = synth_.next_sample();
+  block_time_ns_.store(SteadyNanoseconds(), std::memory_order_relaxed);
+  block_start_.store(at, std::memory_order_relaxed);
+  block_end_.store(at, std::memory_order_release);
 }
 
 uint64_t AudioThreadSpeaker::FramesPlayed() const {

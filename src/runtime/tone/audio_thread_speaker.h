@@ -32,6 +32,11 @@ class AudioThreadSpeaker : public AudioSource, public AudioPosition {
   // AudioSource, on the audio thread: exactly `frames` mono samples in -1..1.
   void Render(float* out, int frames) override;
   uint32_t SampleRate() const override { return rate_; }
+  // Nothing waits in the timeline, and the last blocks were silence.
+  bool Quiet() const override;
+  // With the device stopped: the position is `frame` from now on, the
+  // samples before it were silence (the tap has them as their number).
+  void SkipTo(uint64_t frame) override;
 
   // AudioPosition: the start of the block last rendered plus the time since,
   // never beyond that block's end.
@@ -49,6 +54,9 @@ class AudioThreadSpeaker : public AudioSource, public AudioPosition {
   std::atomic<uint64_t> block_end_{0};
   std::atomic<int64_t> block_time_ns_{0};
   std::atomic<uint64_t> underruns_{0};
+  static constexpr int kQuietBlocks = 3;
+  int silent_blocks_ = 0;  // the audio thread's: in a row
+  std::atomic<bool> quiet_{false};
 };
 
 }  // namespace lum

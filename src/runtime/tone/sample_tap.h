@@ -1,8 +1,12 @@
 #pragma once
 // A copy of what the audio callback plays, on its way to a file: the
-// callback puts samples in without waiting, a writer takes them out.
+// callback puts samples in without waiting, a writer takes them out. A
+// stretch of silence the device did not play (it slept) goes in as its
+// length, and comes out as that many zeros.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "host/single_producer_ring.h"
 
@@ -14,15 +18,29 @@ class SampleTap {
 
   // The callback's side; what does not fit is counted as lost.
   void Put(const float* samples, size_t count);
+  // `count` zeros, kept as their number (the producer's side).
+  void PutSilence(uint64_t count);
   // The writer's side: up to `max` samples into `out`; returns how many.
   size_t Take(float* out, size_t max);
+  // The writer's side: waits until something has been put since the last
+  // Take found nothing, or Wake is called.
+  void WaitForMore();
+  void Wake();
 
   uint64_t lost() const { return lost_.load(std::memory_order_relaxed); }
   // Samples put in since the start, lost ones included.
   uint64_t offered() const { return offered_.load(std::memory_order_acquire); }
 
  private:
+  void WakeWriter();
+
   SingleProducerRing<float> ring_;
+  uint64_t zeros_ = 0;   // the writer's: zeros still to hand out
+  int marker_part_ = 0;  // the writer's: halves of a count still to read
+  uint64_t marker_count_ = 0;
+  std::atomic<bool> wanted_{false};  // the writer sleeps until something comes
+  std::mutex sleep_lock_;
+  std::condition_variable more_;
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> offered_{0};
 };

@@ -38,6 +38,12 @@ void SpeakerSynth::Render(float* out, int frames) {
   }
 }
 
+float SpeakerSynth::SkipTo(uint64_t frame) {
+  if (frame <= next_sample()) return 0.0f;
+  model_.Advance(renderer_.ClockNeededFor(frame - 1));
+  return renderer_.SkipLevel(frame - next_sample(), volume_);
+}
+
 uint64_t SpeakerSynth::SampleOfTick(uint64_t tick) const {
   return lum::FirstFrameOfTick(tick, sample_rate());
 }

@@ -28,6 +28,13 @@ class SpeakerSynth {
   // takes effect at once (counted in late_events).
   void Render(float* out, int frames);
 
+  // Nothing given still sounds: every sample to come holds one level until
+  // the next event.
+  bool Quiet() const { return renderer_.Steady(); }
+  // Passes the samples up to `frame` unrendered, while Quiet(); returns the
+  // level they hold (what Render would have made of each).
+  float SkipTo(uint64_t frame);
+
   uint64_t next_sample() const { return renderer_.next_sample(); }
   uint32_t sample_rate() const { return renderer_.sample_rate(); }
   uint64_t late_events() const { return late_events_; }

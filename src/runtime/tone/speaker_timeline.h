@@ -32,6 +32,9 @@ class SpeakerTimeline : public SpeakerSink {
     return known;
   }
 
+  // No event waits for the consumer.
+  bool Empty() const { return ring_.Empty(); }
+
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
  private:

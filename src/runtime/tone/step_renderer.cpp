@@ -139,6 +139,13 @@ void StepRenderer::RenderLevel(float* out, int frames, float gain) {
   filled_ = std::max(filled_, next_);
 }
 
+float StepRenderer::SkipLevel(uint64_t frames, float gain) {
+  next_ += frames;
+  filled_ = std::max(filled_, next_);
+  head_ = used_ = 0;
+  return static_cast<float>(gain * level_);
+}
+
 uint64_t StepRenderer::steady_from() const {
   return !squares_.empty() && squares_.back().open ? UINT64_MAX : steady_from_;
 }

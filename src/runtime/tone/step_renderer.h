@@ -47,6 +47,11 @@ class StepRenderer : public LevelSink {
   void Render(float* out, int frames, float gain);
   // The same when no step given reaches them: the one level they all hold.
   void RenderLevel(float* out, int frames, float gain);
+  // Passes `frames` samples that RenderLevel would make all one level, and
+  // returns that level (times `gain`); only where Steady().
+  float SkipLevel(uint64_t frames, float gain);
+  // No step given reaches this sample or later, and none is pending.
+  bool Steady() const { return next_ >= steady_from() && used_ <= head_; }
 
   // With every step before `clock` given, the samples before this one are
   // final.

@@ -27,30 +27,53 @@ void TapRecording::StopThread() {
     quit_ = true;
   }
   wake_.notify_all();
+  tap_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
-// Takes what the tap holds, never beyond sample `up_to`.
-void TapRecording::Drain(uint64_t up_to) {
+// Takes what the tap holds, never beyond sample `up_to`. Zeros at the end
+// are kept as their number until a sound follows, or the end: a long
+// silence costs no memory, and the file's bytes are the same.
+bool TapRecording::Drain(uint64_t up_to) {
   std::vector<float> block(4096);
-  while (writer_.samples_written() < up_to) {
-    const uint64_t room = std::min<uint64_t>(block.size(), up_to - writer_.samples_written());
+  bool took = false;
+  while (Recorded() < up_to) {
+    const uint64_t room = std::min<uint64_t>(block.size(), up_to - Recorded());
     const size_t n = tap_.Take(block.data(), room);
-    if (n == 0) return;
-    writer_.Write(block.data(), n);
+    if (n == 0) break;
+    took = true;
+    size_t sound = n;
+    while (sound > 0 && block[sound - 1] == 0.0f) --sound;
+    if (sound > 0) {
+      WriteSilence();
+      writer_.Write(block.data(), sound);
+    }
+    silence_ += n - sound;
+  }
+  return took;
+}
+
+void TapRecording::WriteSilence() {
+  const std::vector<float> zeros(4096, 0.0f);
+  while (silence_ > 0) {
+    const auto n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), silence_));
+    writer_.Write(zeros.data(), n);
+    silence_ -= n;
   }
 }
 
-// Nothing may leave the thread: a fault is a failure of the run.
+// Nothing may leave the thread: a fault is a failure of the run. With
+// nothing to take it sleeps until the device plays again.
 void TapRecording::Run() {
   try {
     std::unique_lock guard(lock_);
     while (!quit_) {
       guard.unlock();
-      Drain(kNoEnd);
-      writer_.Flush();
+      const bool took = Drain(kNoEnd);
+      if (took) writer_.Flush();
+      if (!took) tap_.WaitForMore();
       guard.lock();
-      wake_.wait_for(guard, std::chrono::milliseconds(200), [&] { return quit_; });
+      if (took) wake_.wait_for(guard, std::chrono::milliseconds(200), [&] { return quit_; });
     }
   } catch (const std::exception& e) {
     if (failure_) failure_->ReportFault(writer_.name().c_str(), e);
@@ -73,11 +96,8 @@ void TapRecording::Finish() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   Drain(end);
-  const std::vector<float> silence(4096, 0.0f);
-  while (writer_.samples_written() < end) {
-    writer_.Write(silence.data(),
-                  std::min<uint64_t>(silence.size(), end - writer_.samples_written()));
-  }
+  if (Recorded() < end) silence_ += end - Recorded();
+  WriteSilence();
   writer_.Close();
 }
 

@@ -287,10 +287,9 @@ std::string& LastError() {
 }
 
 }  // namespace
-}  // namespace lum
 
-using namespace lum;
-
+// The page's calls, with C names for its JavaScript; they are the
+// machine's own, so they live in its namespace.
 extern "C" {
 
 // Asks for a run with this key script (UTF-8, line ends type Enter); a run
@@ -646,16 +645,18 @@ EMSCRIPTEN_KEEPALIVE int lum_convert(const uint8_t* rgba, int width_px, int heig
 
 }  // extern "C"
 
+}  // namespace lum
+
 int main() {
-  Page& page = ThePage();
+  lum::Page& page = lum::ThePage();
   for (;;) {
-    RunRequest request;
+    lum::RunRequest request;
     {
       std::unique_lock guard(page.lock);
       page.asked.wait(guard, [&] { return page.request.has_value(); });
       request = std::move(*page.request);
       page.request.reset();
     }
-    RunOnce(request);
+    lum::RunOnce(request);
   }
 }

@@ -161,9 +161,9 @@ class RecordedDevice : public SleepingDevice, public AudioPosition {
       std::lock_guard guard(lock_);
       from_ = FramesAt();
       stopped_ = true;
-      calls.push_back("stop");
+      calls_.push_back("stop");
     }
-    changed.notify_all();
+    changed_.notify_all();
   }
   bool Restart(uint64_t frame) override {
     {
@@ -171,18 +171,18 @@ class RecordedDevice : public SleepingDevice, public AudioPosition {
       from_ = frame;
       since_ = std::chrono::steady_clock::now();
       stopped_ = false;
-      calls.push_back("restart " + std::to_string(frame));
+      calls_.push_back("restart " + std::to_string(frame));
     }
-    changed.notify_all();
+    changed_.notify_all();
     return true;
   }
   bool Until(size_t calls_made) {
     std::unique_lock guard(lock_);
-    return changed.wait_for(guard, 60s, [&] { return calls.size() >= calls_made; });
+    return changed_.wait_for(guard, 60s, [&] { return calls_.size() >= calls_made; });
   }
   std::vector<std::string> Calls() {
     std::lock_guard guard(lock_);
-    return calls;
+    return calls_;
   }
 
  private:
@@ -191,8 +191,8 @@ class RecordedDevice : public SleepingDevice, public AudioPosition {
     return from_ + static_cast<uint64_t>(ns) * 48'000 / 1'000'000'000;
   }
   mutable std::mutex lock_;
-  std::condition_variable changed;
-  std::vector<std::string> calls;
+  std::condition_variable changed_;
+  std::vector<std::string> calls_;
   std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
   uint64_t from_ = 0;
   bool stopped_ = false;

@@ -2,11 +2,10 @@
 // same, byte for byte, as when each tick runs on its own.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "program/run_machine.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/speaker_synth.h"
 #include "runtime/tone/tone_outputs.h"
+#include "support/headless_machine.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -29,15 +28,12 @@ Outputs RunWaits(bool tick_by_tick, bool wav_float) {
   o.midi_file = (dir / "out.mid").string();
   Outputs out;
   {
-    ToneOutputs outputs(o);
-    MachineOptions m;
-    m.stdout_file = (dir / "stdout.txt").string();  // no exit prompt
-    m.script = ParseKeyScript("{wait 0.2}a{wait 95.5}b", false);
-    HeadlessHost host(m);
-    Services s(host);
-    outputs.AttachTo(s.tone);
-    if (tick_by_tick) host.clock().SetIdleTicksHandler({});
-    RunMachine(s, [&](Services& s) {
+    test::HeadlessMachine machine("{wait 0.2}a{wait 95.5}b",
+                                  {.line_ends_type_enter = false,
+                                   .stdout_file = (dir / "stdout.txt").string(),  // no exit prompt
+                                   .tone_outputs = o});
+    if (tick_by_tick) machine.host().clock().SetIdleTicksHandler({});
+    machine.Run([&](Services& s) {
       s.tone.PlayTone(440, 9);
       s.host.keyboard().WaitKey();
       out.key_ticks.push_back(s.host.clock().Now());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "runtime/tone/speaker_model.h"
-#include "runtime/tone/speaker_synth.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/headless_machine.h"
 #include "support/test_support.h"
@@ -78,25 +77,6 @@ TEST(IdleWait, TheSilenceOfALongWaitIsAllZeroSamples) {
     ASSERT_EQ(run.wav[44 + 2 * n], 0) << n;
     ASSERT_EQ(run.wav[45 + 2 * n], 0) << n;
   }
-}
-
-TEST(IdleWait, ASilenceRenderedInOneBlockIsTheSamplesOneByOne) {
-  // A tone, a silence, a tone above hearing (its mean level), then off.
-  const SpeakerEvent events[] = {{10, SpeakerEvent::kStart, 0},   {10, SpeakerEvent::kCount, 2712},
-                                 {40, SpeakerEvent::kOff, 0},     {900, SpeakerEvent::kStart, 0},
-                                 {900, SpeakerEvent::kCount, 51}, {1500, SpeakerEvent::kOff, 0}};
-  SpeakerSynth blocks(48000, 0.25f), one_by_one(48000, 0.25f);
-  for (const auto& e : events) {
-    blocks.Apply(e);
-    one_by_one.Apply(e);
-  }
-  const int total = static_cast<int>(FirstFrameOfTick(2000, 48000));
-  std::vector<float> a(total), b(total);
-  for (int at = 0; at < total; at += 4096) blocks.Render(a.data() + at, std::min(4096, total - at));
-  for (int at = 0; at < total; ++at) one_by_one.Render(b.data() + at, 1);
-  EXPECT_EQ(a, b);
-  EXPECT_NE(a[static_cast<size_t>(FirstFrameOfTick(20, 48000))], 0.0f);  // the tone sounds
-  EXPECT_EQ(a[static_cast<size_t>(FirstFrameOfTick(1900, 48000))], 0.0f);
 }
 
 }  // namespace

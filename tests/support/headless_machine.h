@@ -1,8 +1,9 @@
 #pragma once
 // The machine in-process on the headless host: the services of one run over
-// a key script, a drive folder of its own, a transcript, and the text rows
-// of its screen. The tests of the console, the program and its parts start
-// from here rather than wiring a host and services of their own.
+// a key script, a drive folder (its own unless given), a transcript, the
+// text rows of its screen, and what MachineParts adds. Every test that runs
+// the machine in-process starts from here rather than wiring a host and
+// services of its own.
 #include <filesystem>
 #include <functional>
 #include <memory>

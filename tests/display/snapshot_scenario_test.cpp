@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "display/png_reader.h"
-#include "host/headless/headless_host.h"
 #include "runtime/display/display.h"
 #include "runtime/errors/ending.h"
 #include "support/picture_files.h"
@@ -53,8 +52,6 @@ TEST(Snapshots, TheSettingsHeadingShowsOnTheGraphicsScreen) {
 
   // Row 2 holds "Ho salvato lo schermo precedente..." in quotes: the 'H' in
   // column 2 is the glyph the display draws there, in colour 15 on 0.
-  MachineOptions o;
-  HeadlessHost host(o);
   ProgramEnding ending;
   Display reference(AdapterProfile{}, ending);
   reference.SetScreenMode(13);

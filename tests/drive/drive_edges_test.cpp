@@ -137,11 +137,7 @@ TEST_P(Kernels, ARaceOfRenamesNeverWritesAFileOutsideTheDrive) {
 }
 
 TEST(DriveEdges, ANewCopyGetsTheUmasksPermissions) {
-  const struct {
-    mode_t umask;
-    mode_t mode;
-  } rows[] = {{077, 0600}, {022, 0644}, {027, 0640}, {0, 0666}};
-  for (const auto& row : rows) {
+  for (const auto& row : test::kNewFileModes) {
     Drive m;
     Umask mask(row.umask);
     ASSERT_EQ(m.Save(), 0);
@@ -150,11 +146,7 @@ TEST(DriveEdges, ANewCopyGetsTheUmasksPermissions) {
 }
 
 TEST(DriveEdges, AReplacedCopyKeepsItsBitsWithoutSetuidSetgidAndSticky) {
-  const struct {
-    mode_t old_mode;
-    mode_t mode;
-  } rows[] = {{04755, 0755}, {0640, 0640}, {02770, 0770}, {01666, 0666}, {0600, 0600}};
-  for (const auto& row : rows) {
+  for (const auto& row : test::kKeptFileModes) {
     Drive m;
     Umask mask(022);
     WriteFile(m.dir / "LUMINOTA.TON", kOldCopy);

@@ -1,37 +1,15 @@
 // The report, the trap and the ending, run in-process on the headless machine.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/run_machine.h"
-#include "program/services.h"
 #include "runtime/errors/messages.h"
+#include "support/headless_machine.h"
 #include "support/test_support.h"
 
 namespace lum {
 namespace {
 
-struct Machine {
-  explicit Machine(const std::string& keys, const std::string& stdout_file = "",
-                   const std::string& transcript = "") {
-    MachineOptions o;
-    o.script = ParseKeyScript(keys, true);
-    o.stdout_file = stdout_file;
-    o.transcript_file = transcript;
-    host = std::make_unique<HeadlessHost>(o);
-    services = std::make_unique<Services>(*host);
-  }
-  // The text screen's rows, trailing blanks dropped.
-  std::string Row(int row) const {
-    std::string out;
-    for (int col = 1; col <= services->display.TextColumns(); ++col)
-      out += static_cast<char>(services->display.CharAt(row, col));
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-  std::unique_ptr<HeadlessHost> host;
-  std::unique_ptr<Services> services;
-};
+using Machine = test::HeadlessMachine;
 
 TEST(ErrorReport, IsTheTextLabelModuleAndLocationBetweenLineBreaks) {
   EXPECT_EQ(ErrorReportText(ErrorText(ErrorNumber::kOverflow), 0, {0x1B4C, 0x0042}),
@@ -40,18 +18,9 @@ TEST(ErrorReport, IsTheTextLabelModuleAndLocationBetweenLineBreaks) {
             "\r\nSTOP nel riga 8888 del modulo LUMINOTA all'indirizzo 1B4C:0A0B\r\n");
 }
 
-TEST(ErrorText, CoversTheTableAndFallsBackForOtherNumbers) {
-  EXPECT_EQ(ErrorText(ErrorNumber::kWrongFileAccessMode), "Errata modalit\x85 di accesso al file");
-  EXPECT_EQ(ErrorText(ErrorNumber::kFileAlreadyOpen), "File gi\x85 aperto");
-  EXPECT_EQ(ErrorText(ErrorNumber::kFileNotFound), "File non trovato");
-  EXPECT_EQ(ErrorText(ErrorNumber::kTypeMismatch), "Mancata corrispondenza dei tipi");
-  EXPECT_EQ(ErrorText(ErrorNumber{1}), "Errore non visualizzabile");
-  EXPECT_EQ(ErrorText(ErrorNumber{255}), "Errore non visualizzabile");
-}
-
 TEST(Ending, AnUntrappedErrorAtLabelZeroIsReportedThenTheExitPromptTakesAKey) {
   Machine m("k");
-  const int code = RunMachine(*m.services, [](Services& s) {
+  const int code = m.Run([](Services& s) {
     s.console.PrintLine(Cp437("prima"));
     s.trap.Statement(0x0042, [] { RaiseError(ErrorNumber::kOverflow); });
     s.console.PrintLine(Cp437("mai"));
@@ -63,12 +32,12 @@ TEST(Ending, AnUntrappedErrorAtLabelZeroIsReportedThenTheExitPromptTakesAKey) {
   EXPECT_EQ(m.Row(4), "");
   EXPECT_EQ(m.Row(5), "Premere un tasto per tornare al sistema");
   EXPECT_EQ(m.Row(6), "");
-  EXPECT_TRUE(m.host->keyboard().TakeKey() == std::nullopt);  // the key was taken
+  EXPECT_TRUE(m.host().keyboard().TakeKey() == std::nullopt);  // the key was taken
 }
 
 TEST(Ending, TheStopWritesItsOwnLineBreakFirst) {
   Machine m("k");
-  EXPECT_EQ(RunMachine(*m.services, [](Services& s) { s.console.PrintLine(Cp437("fine")); }), 0);
+  EXPECT_EQ(m.Run([](Services& s) { s.console.PrintLine(Cp437("fine")); }), 0);
   EXPECT_EQ(m.Row(1), "fine");
   EXPECT_EQ(m.Row(2), "");
   EXPECT_EQ(m.Row(3), "");
@@ -80,12 +49,11 @@ TEST(Ending, WithStandardOutputRedirectedTheReportGoesToTheFileAndNoKeyIsAwaited
   test::TempDir dir;
   const auto out = dir / "out.txt";
   {
-    Machine m("", out.string());  // no keys at all: a wait would end with exit code 3
-    EXPECT_EQ(RunMachine(*m.services,
-                         [](Services& s) {
-                           s.trap.Statement(0x0044,
-                                            [] { RaiseError(ErrorNumber::kWrongFileAccessMode); });
-                         }),
+    Machine m("",
+              {.stdout_file = out.string()});  // no keys at all: a wait would end with exit code 3
+    EXPECT_EQ(m.Run([](Services& s) {
+      s.trap.Statement(0x0044, [] { RaiseError(ErrorNumber::kWrongFileAccessMode); });
+    }),
               kErrorReportExit);
     EXPECT_EQ(m.Row(1), "");  // nothing on the screen
   }
@@ -94,10 +62,24 @@ TEST(Ending, WithStandardOutputRedirectedTheReportGoesToTheFileAndNoKeyIsAwaited
             "1B4C:0044\n");
 }
 
+// A report on a graphics screen is read there; the ending then brings back
+// the start-up text mode.
+TEST(Ending, AReportWaitsOnTheGraphicsScreenAndTheTextModeIsBackAfter) {
+  test::HeadlessMachine m("k", {.keep_key_wait_frames = true});
+  EXPECT_EQ(m.Run([](Services& s) {
+    s.display.SetScreenMode(13);
+    s.trap.Statement(0x00B0, [] { RaiseError(ErrorNumber::kFileNotFound); });
+  }),
+            kErrorReportExit);
+  ASSERT_FALSE(m.KeyWaitFrames().empty());
+  EXPECT_EQ(m.KeyWaitFrames().back().mode, 13);
+  EXPECT_EQ(m.display().mode().mode, 0);
+}
+
 TEST(Trap, OnceArmedAFailingStatementIsAbandonedAndTheNextOneRuns) {
   Machine m("k");
   std::vector<std::string> ran;
-  RunMachine(*m.services, [&](Services& s) {
+  m.Run([&](Services& s) {
     s.trap.Statement(1, [&] { ran.push_back("before arming"); });
     s.trap.Arm();
     const bool done = s.trap.Statement(2, [&] {
@@ -117,7 +99,7 @@ TEST(Trap, OnceArmedAFailingStatementIsAbandonedAndTheNextOneRuns) {
 TEST(Trap, NonTrappableConditionsEndTheRunEvenWhenArmed) {
   Machine m("k");
   bool after = false;
-  RunMachine(*m.services, [&](Services& s) {
+  m.Run([&](Services& s) {
     s.trap.Arm();
     s.trap.Statement(7, [&] { throw FatalCondition{text::StackExhausted()}; });
     after = true;
@@ -131,26 +113,26 @@ TEST(Ending, RunsTheCleanUpInItsOrderAroundTheExitPrompt) {
   Machine m("k");
   std::vector<std::string> order;
   auto prompt_shown = [&] { return m.Row(5) == "Premere un tasto per tornare al sistema"; };
-  m.services->ending.RegisterCleanUp(CleanUpStep::kDisplay, [&] {
+  m.services().ending.RegisterCleanUp(CleanUpStep::kDisplay, [&] {
     order.push_back(prompt_shown() ? "display after the prompt" : "display before the prompt");
   });
-  m.services->ending.RegisterCleanUp(CleanUpStep::kTone, [&] {
+  m.services().ending.RegisterCleanUp(CleanUpStep::kTone, [&] {
     order.push_back(prompt_shown() ? "tone after the prompt" : "tone before the prompt");
   });
-  m.services->ending.RegisterCleanUp(CleanUpStep::kFiles, [&] { order.push_back("files"); });
-  RunMachine(*m.services, [](Services&) {});
+  m.services().ending.RegisterCleanUp(CleanUpStep::kFiles, [&] { order.push_back("files"); });
+  m.Run([](Services&) {});
   EXPECT_EQ(order, (std::vector<std::string>{"files", "tone before the prompt",
                                              "display after the prompt"}));
 }
 
 TEST(Ending, AUsedUpScriptAtTheExitPromptEndsWithCodeThree) {
   Machine m("");
-  EXPECT_EQ(RunMachine(*m.services, [](Services&) {}), 3);
+  EXPECT_EQ(m.Run([](Services&) {}), 3);
 }
 
 TEST(Ending, ALowLevelFaultIsReportedAndExitsWith255) {
   Machine m("");
-  EXPECT_EQ(RunMachine(*m.services, [](Services&) { throw std::runtime_error("guasto"); }), 255);
+  EXPECT_EQ(m.Run([](Services&) { throw std::runtime_error("guasto"); }), 255);
   EXPECT_EQ(m.Row(2), "errore durante l'esecuzione 000");
   EXPECT_EQ(m.Row(3), "guasto");
 }

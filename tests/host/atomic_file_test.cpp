@@ -53,11 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Nameless" : "HiddenName"; });
 
 TEST_P(AtomicFileTest, ANewFileGetsTheUmasksPermissions) {
-  const struct {
-    mode_t umask;
-    mode_t mode;
-  } rows[] = {{077, 0600}, {022, 0644}, {002, 0664}, {0, 0666}};
-  for (const auto& row : rows) {
+  for (const auto& row : test::kNewFileModes) {
     Umask mask(row.umask);
     const fs::path path = dir_ / ("new" + std::to_string(row.umask));
     ASSERT_TRUE(WriteWhole(path, "abc").ok());
@@ -67,12 +63,8 @@ TEST_P(AtomicFileTest, ANewFileGetsTheUmasksPermissions) {
 }
 
 TEST_P(AtomicFileTest, AReplacedFileKeepsItsBitsWithoutSetuidSetgidAndSticky) {
-  const struct {
-    mode_t old_mode;
-    mode_t mode;
-  } rows[] = {{0640, 0640}, {04755, 0755}, {02775, 0775}, {01777, 0777}, {06700, 0700}};
   Umask mask(022);
-  for (const auto& row : rows) {
+  for (const auto& row : test::kKeptFileModes) {
     const fs::path path = dir_ / "old";
     WriteFile(path, "old copy");
     ASSERT_EQ(::chmod(path.c_str(), row.old_mode), 0);
@@ -83,11 +75,15 @@ TEST_P(AtomicFileTest, AReplacedFileKeepsItsBitsWithoutSetuidSetgidAndSticky) {
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"old"});
 }
 
-TEST_P(AtomicFileTest, KeptPermissionsWinButLoseSetuid) {
-  AtomicFile file(dir_ / "kept");
-  file.KeepPermissions(04640);
-  ASSERT_TRUE(file.Commit().ok());
-  EXPECT_EQ(ModeOf(dir_ / "kept"), 0640u);
+TEST_P(AtomicFileTest, KeptPermissionsWinButLoseSetuidSetgidAndSticky) {
+  Umask mask(022);
+  for (const auto& row : test::kKeptFileModes) {
+    const fs::path path = dir_ / ("kept" + std::to_string(row.old_mode));
+    AtomicFile file(path);
+    file.KeepPermissions(row.old_mode);
+    ASSERT_TRUE(file.Commit().ok());
+    EXPECT_EQ(ModeOf(path), row.mode) << std::oct << row.old_mode;
+  }
 }
 
 TEST_P(AtomicFileTest, AnAbandonedFileLeavesNothingAndTheTargetAsItWas) {

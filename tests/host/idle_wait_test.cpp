@@ -2,11 +2,9 @@
 // same, byte for byte, as when each tick runs on its own.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "program/run_machine.h"
 #include "runtime/tone/speaker_model.h"
-#include "runtime/tone/speaker_synth.h"
 #include "runtime/tone/tone_outputs.h"
+#include "support/headless_machine.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -29,15 +27,12 @@ Outputs RunWaits(bool tick_by_tick, bool wav_float) {
   o.midi_file = (dir / "out.mid").string();
   Outputs out;
   {
-    ToneOutputs outputs(o);
-    MachineOptions m;
-    m.stdout_file = (dir / "stdout.txt").string();  // no exit prompt
-    m.script = ParseKeyScript("{wait 0.2}a{wait 95.5}b", false);
-    HeadlessHost host(m);
-    Services s(host);
-    outputs.AttachTo(s.tone);
-    if (tick_by_tick) host.clock().SetIdleTicksHandler({});
-    RunMachine(s, [&](Services& s) {
+    test::HeadlessMachine machine("{wait 0.2}a{wait 95.5}b",
+                                  {.line_ends_type_enter = false,
+                                   .stdout_file = (dir / "stdout.txt").string(),  // no exit prompt
+                                   .tone_outputs = o});
+    if (tick_by_tick) machine.host().clock().SetIdleTicksHandler({});
+    machine.Run([&](Services& s) {
       s.tone.PlayTone(440, 9);
       s.host.keyboard().WaitKey();
       out.key_ticks.push_back(s.host.clock().Now());
@@ -82,25 +77,6 @@ TEST(IdleWait, TheSilenceOfALongWaitIsAllZeroSamples) {
     ASSERT_EQ(run.wav[44 + 2 * n], 0) << n;
     ASSERT_EQ(run.wav[45 + 2 * n], 0) << n;
   }
-}
-
-TEST(IdleWait, ASilenceRenderedInOneBlockIsTheSamplesOneByOne) {
-  // A tone, a silence, a tone above hearing (its mean level), then off.
-  const SpeakerEvent events[] = {{10, SpeakerEvent::kStart, 0},   {10, SpeakerEvent::kCount, 2712},
-                                 {40, SpeakerEvent::kOff, 0},     {900, SpeakerEvent::kStart, 0},
-                                 {900, SpeakerEvent::kCount, 51}, {1500, SpeakerEvent::kOff, 0}};
-  SpeakerSynth blocks(48000, 0.25f), one_by_one(48000, 0.25f);
-  for (const auto& e : events) {
-    blocks.Apply(e);
-    one_by_one.Apply(e);
-  }
-  const int total = static_cast<int>(FirstFrameOfTick(2000, 48000));
-  std::vector<float> a(total), b(total);
-  for (int at = 0; at < total; at += 4096) blocks.Render(a.data() + at, std::min(4096, total - at));
-  for (int at = 0; at < total; ++at) one_by_one.Render(b.data() + at, 1);
-  EXPECT_EQ(a, b);
-  EXPECT_NE(a[static_cast<size_t>(FirstFrameOfTick(20, 48000))], 0.0f);  // the tone sounds
-  EXPECT_EQ(a[static_cast<size_t>(FirstFrameOfTick(1900, 48000))], 0.0f);
 }
 
 }  // namespace

@@ -206,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
       return test::CaseName(info.index, "Error", info.param.error);
     });  // a write fault on the flush
 
-TEST(MemoryFailures, SuccessLeavesNoTemporaryFileAndKeepsThePermissions) {
+// The bits a saved copy keeps are the drive's rows of the one table of
+// permissions (tests/drive).
+TEST(MemoryFailures, SuccessLeavesNoTemporaryFile) {
   SaveOverCopy m;
-  fs::permissions(m.dir / "LUMINOTA.TON", fs::perms(0600));
   EXPECT_EQ(m.Save("LUMINOTA.TON", 10), 0);
   EXPECT_EQ(m.Entries(m.root()), std::vector<std::string>{"LUMINOTA.TON"});
-  EXPECT_EQ(fs::status(m.dir / "LUMINOTA.TON").permissions(), fs::perms(0600));
 }
 
 TEST(MemoryFailures, FolderInPlaceOfTheFileGives75) {

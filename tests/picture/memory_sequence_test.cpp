@@ -1,15 +1,13 @@
 // The picture through the whole program on the headless machine: loaded at
 // step 9, saved as "LUMINOTA.TON" at step 12, read back and pasted at step
-// 17; and the report when the picture is missing.
+// 17.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "drive/file_io.h"
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/run_machine.h"
-#include "program/services.h"
+#include "support/headless_machine.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
 
@@ -32,31 +30,16 @@ std::string KeysUpToThePaste(int mode) {
 
 // A run of the program in a folder of its own, with the screen kept at each
 // key wait.
-struct ProgramRun {
-  explicit ProgramRun(const std::string& keys) {
-    MachineOptions options;
-    options.script = ParseKeyScript(keys, true);
-    options.transcript_file = (dir / "transcript.txt").string();
-    host = std::make_unique<HeadlessHost>(options);
-    services = std::make_unique<Services>(*host, MachineSetup{dir.path()});
-    host->OnKeyWait([this] {
-      frames.emplace_back();
-      services->display.CopyFrame(frames.back());
-    });
-  }
-  int Run() { return RunMachine(*services); }
+struct ProgramRun : test::HeadlessMachine {
+  explicit ProgramRun(const std::string& keys)
+      : HeadlessMachine(keys, {.keep_key_wait_frames = true}) {}
   std::vector<const Frame*> GraphicsFrames() const {
     std::vector<const Frame*> graphics;
-    for (const Frame& f : frames) {
+    for (const Frame& f : KeyWaitFrames()) {
       if (f.mode != 0) graphics.push_back(&f);
     }
     return graphics;
   }
-
-  test::TempDir dir;
-  std::unique_ptr<HeadlessHost> host;
-  std::unique_ptr<Services> services;
-  std::vector<Frame> frames;
 };
 
 int WrongPixels(const Frame& frame, int mode) {
@@ -80,10 +63,10 @@ class PictureThroughTheProgram : public ::testing::TestWithParam<SequenceRow> {}
 TEST_P(PictureThroughTheProgram, IsShownSavedReadBackAndPasted) {
   const int mode = GetParam().mode;
   ProgramRun run(KeysUpToThePaste(mode));
-  WriteFile(run.dir / "luminota.bsv", test::MakeInputPicture(mode, Pattern));
+  WriteFile(run.drive() / "luminota.bsv", test::MakeInputPicture(mode, Pattern));
   EXPECT_EQ(run.Run(), 3);  // the script ran out at step 18
 
-  const std::string copy = ReadFile(run.dir / "LUMINOTA.TON");
+  const std::string copy = ReadFile(run.drive() / "LUMINOTA.TON");
   ASSERT_EQ(copy.size(), GetParam().copy_bytes);
   const std::string block =
       test::MakeBlockImage(mode, test::ModeWidthPx(mode), test::ModeHeightPx(mode),
@@ -103,24 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, PictureThroughTheProgram,
                                            SequenceRow{13, 64011}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
-TEST(PictureThroughTheProgram, MissingPictureIsReportedAfterTheModeIsSet) {
-  ProgramRun run("13{Enter}xx");
-  EXPECT_EQ(run.Run(), kErrorReportExit);
-  const std::string transcript = ReadFile(run.dir / "transcript.txt");
-  const std::string waited = "\"ma, solo alla fine, scambier\xC3\xB2 i COLORI pari/dispari.\"\n";
-  const std::string report =
-      "\nFile non trovato nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:00B0\n"
-      "\nPremere un tasto per tornare al sistema\n";
-  const size_t at = transcript.find(waited);
-  ASSERT_NE(at, std::string::npos) << transcript;
-  EXPECT_EQ(transcript.substr(at + waited.size()), report);
-  // The mode was set before the load failed; the start-up text mode is back.
-  ASSERT_FALSE(run.GraphicsFrames().empty());
-  EXPECT_EQ(run.GraphicsFrames().back()->mode, 13);
-  EXPECT_EQ(run.services->display.mode().mode, 0);
-  EXPECT_FALSE(std::filesystem::exists(run.dir / "LUMINOTA.TON"));
-}
-
 // The saves of a run: the first goes to the disk, every later one finds it
 // full.
 ssize_t FullAfterTheFirstSave(int fd, const void* bytes, size_t count) {
@@ -139,22 +104,22 @@ TEST(PictureThroughTheProgram, FullDiskAtTheLastSaveKeepsTheFirstCopy) {
   std::string first_copy;
   {
     ProgramRun plain(keys);
-    WriteFile(plain.dir / "luminota.bsv", test::MakeInputPicture(13, Pattern));
+    WriteFile(plain.drive() / "luminota.bsv", test::MakeInputPicture(13, Pattern));
     ASSERT_EQ(plain.Run(), 0);
     first_copy = test::MakeMemoryImage(
         0x2000, 0, test::MakeBlockImage(13, 320, 200, [](int x, int y) { return Pattern(x, y); }));
-    ASSERT_NE(ReadFile(plain.dir / "LUMINOTA.TON"), first_copy) << "the walk repainted nothing";
+    ASSERT_NE(ReadFile(plain.drive() / "LUMINOTA.TON"), first_copy) << "the walk repainted nothing";
   }
   ProgramRun run(keys);
-  WriteFile(run.dir / "luminota.bsv", test::MakeInputPicture(13, Pattern));
+  WriteFile(run.drive() / "luminota.bsv", test::MakeInputPicture(13, Pattern));
   const FileCalls saved = CurrentFileCalls();
   FullAfterTheFirstSave(-1, nullptr, 0);
   CurrentFileCalls().write = &FullAfterTheFirstSave;
   const int exit_code = run.Run();
   CurrentFileCalls() = saved;
   EXPECT_EQ(exit_code, 0);
-  EXPECT_TRUE(ReadFile(run.dir / "LUMINOTA.TON") == first_copy);
-  const std::string transcript = ReadFile(run.dir / "transcript.txt");
+  EXPECT_TRUE(ReadFile(run.drive() / "LUMINOTA.TON") == first_copy);
+  const std::string transcript = ReadFile(run.drive() / "transcript.txt");
   EXPECT_EQ(transcript.find("Disco pieno"), std::string::npos);
   EXPECT_NE(transcript.find("STOP nel riga 8888"), std::string::npos);
 }

@@ -18,10 +18,8 @@
 #include <vector>
 
 #include "drive/file_io.h"
-#include "host/headless/headless_host.h"
-#include "host/key_script.h"
 #include "program/run_machine.h"
-#include "program/services.h"
+#include "support/headless_machine.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
 
@@ -89,23 +87,19 @@ std::string RunAlone(const FailingStep& step, const test::TempDir& dir) {
 // The transcript of a run of the headless machine in this process, for the
 // failures that only a seam can bring about.
 std::string RunWithSeam(const FailingStep& step, const test::TempDir& dir) {
-  MachineOptions options;
-  options.script = ParseKeyScript(step.keys, true);
-  options.transcript_file = (dir / "transcript.txt").string();
   struct KeptFileCalls {
     FileCalls saved = CurrentFileCalls();
     ~KeptFileCalls() { CurrentFileCalls() = saved; }
   } kept;
-  HeadlessHost host(options);
-  Services services(host, MachineSetup{dir.path()});
+  test::HeadlessMachine machine(step.keys, {.drive = dir.path()});
   if (step.seam == Seam::kCopyReplaced) {
-    host.OnKeyWait([&] {
+    machine.host().OnKeyWait([&] {
       if (fs::exists(dir / "LUMINOTA.TON")) WriteFile(dir / "LUMINOTA.TON", step.copy);
     });
   }
   if (step.seam == Seam::kFullDisk) CurrentFileCalls().write = &DiskFull;
-  EXPECT_EQ(RunMachine(services), kErrorReportExit);
-  return ReadFile(dir / "transcript.txt");
+  EXPECT_EQ(machine.Run(), kErrorReportExit);
+  return machine.Transcript();
 }
 
 std::vector<std::string> ReportLines(const std::string& transcript) {

@@ -20,10 +20,9 @@
 #include <thread>
 
 #include "host/error_text.h"
-#include "host/headless/headless_host.h"
-#include "program/run_machine.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/file_checks.h"
+#include "support/headless_machine.h"
 #include "support/injected_calls.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -369,15 +368,12 @@ TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) 
   };
   for (const Case& c : cases) {
     test::TempDir dir;
-    const char* names[] = {"out.wav", "out.mid", "tones.csv", "t.txt"};
+    const char* names[] = {"out.wav", "out.mid", "tones.csv", "transcript.txt"};
     for (const char* name : names) WriteFile(dir / name, std::string("old ") + name);
     ToneOutputOptions o;
     o.wav_file = (dir / "out.wav").string();
     o.midi_file = (dir / "out.mid").string();
     o.tone_log_file = (dir / "tones.csv").string();
-    MachineOptions m;
-    m.transcript_file = (dir / "t.txt").string();
-    m.script = ParseKeyScript("x", false);
     int exit_code = -1;
     std::string line;
     {
@@ -388,16 +384,14 @@ TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) 
       if (c.fsync) calls.fsync = c.fsync;
       if (c.renameat) calls.renameat = c.renameat;
       test::InjectedCalls injected(calls);
-      HeadlessHost host(m);
-      ToneOutputs outputs(o, nullptr, &host.failure());
-      Services s(host);
-      outputs.AttachTo(s.tone);
-      exit_code = RunMachine(s, [](Services& s) {
+      test::HeadlessMachine machine(
+          "x", {.line_ends_type_enter = false, .drive = dir.path(), .tone_outputs = o});
+      exit_code = machine.Run([](Services& s) {
         s.console.PrintLine(Cp437("una riga"));
         for (int i = 0; i < 20; ++i) s.tone.PlayTone(static_cast<int16_t>(440 + 10 * i), 2);
         s.console.PrintLine(Cp437("e un'altra"));
       });
-      line = host.failure().line();
+      line = machine.host().failure().line();
     }
     EXPECT_EQ(exit_code, 2) << c.what;
     EXPECT_NE(line.find(ErrorText(c.error)), std::string::npos) << c.what << ": " << line;
@@ -413,23 +407,18 @@ TEST(OutputFailures, AFailedWriteFlushOrRenameAtAnyPointLeavesEveryFileAsItWas) 
 
 TEST(OutputFailures, MemoryRunningOutIsOneLineAndExitTwoAndAbandonsTheOutputs) {
   test::TempDir dir;
-  WriteFile(dir / "t.txt", "old t.txt");
+  WriteFile(dir / "transcript.txt", "old transcript.txt");
   ToneOutputOptions o;
   o.tone_log_file = (dir / "tones.csv").string();
-  MachineOptions m;
-  m.transcript_file = (dir / "t.txt").string();
-  HeadlessHost host(m);
-  ToneOutputs outputs(o, nullptr, &host.failure());
-  Services s(host);
-  outputs.AttachTo(s.tone);
-  const int exit_code = RunMachine(s, [](Services& s) {
+  test::HeadlessMachine machine("", {.drive = dir.path(), .tone_outputs = o});
+  const int exit_code = machine.Run([](Services& s) {
     s.console.PrintLine(Cp437("una riga"));
     s.tone.PlayTone(440, 2);
     throw std::bad_alloc();
   });
   EXPECT_EQ(exit_code, 2);
-  EXPECT_EQ(host.failure().line(), "out of memory");
-  EXPECT_EQ(ReadFile(dir / "t.txt"), "old t.txt");
+  EXPECT_EQ(machine.host().failure().line(), "out of memory");
+  EXPECT_EQ(ReadFile(dir / "transcript.txt"), "old transcript.txt");
   EXPECT_FALSE(fs::exists(dir / "tones.csv"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "display/png_reader.h"
 #include "support/case_name.h"
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -142,9 +143,17 @@ TEST(WholeRunEnd, AMissingPictureIsReportedAfterTheModeIsSet) {
   EXPECT_EQ(r.exit_code, 4);  // an error's report
   EXPECT_EQ(r.stderr_text.substr(0, 46), "luminota: File non trovato nel riga 0 del modu");
   const std::string t = ReadFile(dir / "t.txt");
-  EXPECT_NE(t.find("File non trovato nel riga 0 del modulo LUMINOTA all'indirizzo "),
-            std::string::npos);
-  EXPECT_NE(t.find("Premere un tasto per tornare al sistema"), std::string::npos);
+  const std::string waited = "\"ma, solo alla fine, scambier\xC3\xB2 i COLORI pari/dispari.\"\n";
+  const std::string report =
+      "\nFile non trovato nel riga 0 del modulo LUMINOTA all'indirizzo 1B4C:00B0\n"
+      "\nPremere un tasto per tornare al sistema\n";
+  const size_t at = t.find(waited);
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_EQ(t.substr(at + waited.size()), report);
+  // The mode was set before the load failed: the exit prompt waits on it.
+  const auto prompt = test::ReadIndexedPng(dir / "s" / "0003-key.png");
+  EXPECT_EQ(prompt.width_px, 320);
+  EXPECT_EQ(prompt.height_px, 200);
   EXPECT_FALSE(fs::exists(dir / "LUMINOTA.TON"));
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 // The machine in-process on the headless host: the services of one run over
-// a key script, a drive folder of its own, a transcript, and the text rows
-// of its screen. The tests of the console, the program and its parts start
-// from here rather than wiring a host and services of their own.
+// a key script, a drive folder (its own unless given), a transcript, the
+// text rows of its screen, and what MachineParts adds. Every test that runs
+// the machine in-process starts from here rather than wiring a host and
+// services of its own.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
 #include "program/run_machine.h"
 #include "program/services.h"
+#include "runtime/tone/tone_outputs.h"
 #include "support/test_support.h"
 
 namespace lum::test {
@@ -20,18 +25,37 @@ struct MachineParts {
   // A line end of the script types Enter, as in a key file; false reads the
   // script as --type does.
   bool line_ends_type_enter = true;
-  std::string stdout_file;  // the machine's standard output, as --stdout
+  std::string stdout_file{};  // the machine's standard output, as --stdout
+  // The drive's folder; empty: a folder of the machine's own.
+  std::filesystem::path drive{};
+  // The tone service's files, written as the program plays, their failures
+  // reported as the run's; none when not given.
+  std::optional<ToneOutputOptions> tone_outputs{};
+  // The screen kept at each key wait, for KeyWaitFrames().
+  bool keep_key_wait_frames = false;
 };
 
 class HeadlessMachine {
  public:
-  explicit HeadlessMachine(const std::string& keys = "", const MachineParts& parts = {}) {
+  explicit HeadlessMachine(const std::string& keys = "", const MachineParts& parts = {})
+      : drive_(parts.drive.empty() ? dir_.path() : parts.drive) {
     MachineOptions o;
     o.script = ParseKeyScript(keys, parts.line_ends_type_enter);
     o.stdout_file = parts.stdout_file;
-    o.transcript_file = (dir_ / "transcript.txt").string();
+    o.transcript_file = (drive_ / "transcript.txt").string();
     host_ = std::make_unique<HeadlessHost>(o);
-    services_ = std::make_unique<Services>(*host_, MachineSetup{dir_.path()});
+    if (parts.tone_outputs) {
+      tone_outputs_ =
+          std::make_unique<ToneOutputs>(*parts.tone_outputs, nullptr, &host_->failure());
+    }
+    services_ = std::make_unique<Services>(*host_, MachineSetup{drive_});
+    if (tone_outputs_) tone_outputs_->AttachTo(services_->tone);
+    if (parts.keep_key_wait_frames) {
+      host_->OnKeyWait([this] {
+        frames_.emplace_back();
+        services_->display.CopyFrame(frames_.back());
+      });
+    }
   }
 
   Services& services() { return *services_; }
@@ -39,10 +63,13 @@ class HeadlessMachine {
   Display& display() { return services_->display; }
   ToneService& tone() { return services_->tone; }
   HeadlessHost& host() { return *host_; }
-  const std::filesystem::path& drive() const { return dir_.path(); }
+  const std::filesystem::path& drive() const { return drive_; }
 
-  // The whole program, report and ending included; its exit code.
-  int Run() { return RunMachine(*services_); }
+  // The whole program (or `program` in its place), report and ending
+  // included; its exit code.
+  int Run(const std::function<void(Services&)>& program = {}) {
+    return RunMachine(*services_, program);
+  }
 
   // One text row as CP437, trailing blanks dropped.
   std::string Row(int row) const {
@@ -55,12 +82,16 @@ class HeadlessMachine {
   std::pair<int, int> Cursor() const {
     return {services_->display.cursor_row(), services_->display.cursor_column()};
   }
-  std::string Transcript() const { return ReadFile(dir_ / "transcript.txt"); }
+  std::string Transcript() const { return ReadFile(drive_ / "transcript.txt"); }
+  const std::vector<Frame>& KeyWaitFrames() const { return frames_; }
 
  private:
   TempDir dir_;
+  std::filesystem::path drive_;
   std::unique_ptr<HeadlessHost> host_;
+  std::unique_ptr<ToneOutputs> tone_outputs_;
   std::unique_ptr<Services> services_;
+  std::vector<Frame> frames_;
 };
 
 }  // namespace lum::test

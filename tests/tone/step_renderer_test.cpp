@@ -1,6 +1,7 @@
 // The band-limited renderer on its own: steps drawn once into the samples
-// to come must give the same samples however the output is cut into
-// blocks, whenever a step comes, and wherever it lies in its sample.
+// to come must give the same samples whenever a step comes and wherever it
+// lies in its sample (and however the output is cut:
+// tone/block_size_test.cpp).
 #include "runtime/tone/step_renderer.h"
 
 #include <gtest/gtest.h>
@@ -10,58 +11,25 @@
 #include <vector>
 
 #include "runtime/tone/band_limited_step.h"
+#include "tone/sample_renders.h"
 
 namespace lum {
 namespace {
 
-constexpr uint32_t kRate = 48000;
+using test::RandomSteps;
+using test::RenderSteps;
+using test::Step;
+
+constexpr uint32_t kRate = test::kStepRate;
 constexpr int kHalf = BandLimitedStep::kHalfWidth;
 // Clock 596,591 is sample 24,000 exactly at 48 kHz.
 constexpr uint64_t kWholeSampleClock = 596'591;
-
-struct Step {
-  uint64_t clock;
-  double level;
-};
-
-std::vector<Step> RandomSteps(int count) {
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> gap(1, 3000), level(-1, 1);
-  std::vector<Step> steps;
-  uint64_t clock = 0;
-  for (int i = 0; i < count; ++i) {
-    clock += gap(random);
-    steps.push_back({clock, static_cast<double>(level(random))});
-  }
-  return steps;
-}
-
-// All steps given first, then the samples in blocks of `block`.
-std::vector<float> Render(const std::vector<Step>& steps, size_t frames, int block) {
-  StepRenderer r(kRate);
-  for (const auto& s : steps) r.AddStep(s.clock, s.level);
-  std::vector<float> out(frames);
-  for (size_t done = 0; done < frames; done += block) {
-    r.Render(&out[done], static_cast<int>(std::min<size_t>(block, frames - done)), 0.5f);
-  }
-  return out;
-}
-
-TEST(StepRenderer, BlocksOfAnySizeGiveTheSameSamples) {
-  const auto steps = RandomSteps(2000);
-  const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * size_t{kHalf} + 10;
-  const auto whole = Render(steps, frames, static_cast<int>(frames));
-  for (const int block : {1, 3, 64, 1000}) {
-    SCOPED_TRACE(block);
-    EXPECT_EQ(Render(steps, frames, block), whole);
-  }
-}
 
 TEST(StepRenderer, StepsGivenAsTheSamplesGoGiveTheSameSamples) {
   // As the synthesis does it: the steps a block needs, just before it.
   const auto steps = RandomSteps(2000);
   const size_t frames = steps.back().clock * kRate / 1'193'182 + 2 * size_t{kHalf} + 10;
-  const auto ahead = Render(steps, frames, 256);
+  const auto ahead = RenderSteps(steps, frames, 256);
   StepRenderer r(kRate);
   std::vector<float> out(frames);
   size_t next_step = 0;
@@ -83,7 +51,8 @@ TEST(StepRenderer, AStepIsExactOutsideItsWindowAndCentredOnItsClock) {
     const uint64_t clock = kWholeSampleClock + offset;
     const double at = static_cast<double>(clock) * kRate / 1'193'182;
     const auto e = static_cast<size_t>(at);
-    const auto y = Render({{clock, 1.0}, {clock + 10 * kWholeSampleClock / 100, 0.0}}, 30000, 4096);
+    const auto y =
+        RenderSteps({{clock, 1.0}, {clock + 10 * kWholeSampleClock / 100, 0.0}}, 30000, 4096);
     for (size_t n = 0; n < e - kHalf + 1; ++n) ASSERT_EQ(y[n], 0.0f) << n;
     for (size_t n = e + kHalf + 1; n < e + 2000; ++n) ASSERT_EQ(y[n], 0.5f) << n;
     // Back to 0: exactly silent after the second window.
@@ -123,7 +92,7 @@ TEST(StepRenderer, EverySampleOfAStepIsTheBandLimitedStepThere) {
     SCOPED_TRACE(offset);
     const uint64_t clock = kWholeSampleClock + offset;
     const double at = static_cast<double>(clock) * kRate / 1'193'182;
-    const auto y = Render({{clock, 1.0}}, 24200, 4096);
+    const auto y = RenderSteps({{clock, 1.0}}, 24200, 4096);
     double step = 0, x = -kHalf;  // the step at x, scaled to end at 1 as the table's
     for (size_t n = 24000 - kHalf + 1; n <= 24000 + kHalf; ++n) {
       const double next = static_cast<double>(n) - at;
@@ -135,7 +104,7 @@ TEST(StepRenderer, EverySampleOfAStepIsTheBandLimitedStepThere) {
 }
 
 TEST(StepRenderer, AStepOnAWholeSampleIsHalfwayThereAndSymmetric) {
-  const auto y = Render({{kWholeSampleClock, 1.0}}, 26000, 4096);
+  const auto y = RenderSteps({{kWholeSampleClock, 1.0}}, 26000, 4096);
   const size_t e = 24000;
   EXPECT_NEAR(y[e], 0.25f, 1e-7);
   for (int k = 1; k <= kHalf + 3; ++k) EXPECT_NEAR(y[e + k] + y[e - k], 0.5f, 1e-7) << k;
@@ -143,7 +112,7 @@ TEST(StepRenderer, AStepOnAWholeSampleIsHalfwayThereAndSymmetric) {
 
 TEST(StepRenderer, AStepLateForPartOfItsWindowDrawsTheRest) {
   const std::vector<Step> steps = {{kWholeSampleClock, -1.0}};
-  const auto known = Render(steps, 26000, 26000);
+  const auto known = RenderSteps(steps, 26000, 26000);
   StepRenderer r(kRate);
   std::vector<float> late(26000);
   r.Render(late.data(), 24000 - 5, 0.5f);  // the step's window has begun
@@ -153,17 +122,8 @@ TEST(StepRenderer, AStepLateForPartOfItsWindowDrawsTheRest) {
   EXPECT_EQ(late.back(), -0.5f);
 }
 
-TEST(StepRenderer, ALongBlockIsTheSameAsShortOnes) {
-  // A block longer than the renderer's pieces, with steps inside and after.
-  const std::vector<Step> steps = {{1000, 1.0}, {400'000, -1.0}, {900'000, 0.0}};
-  const size_t frames = 100'000;
-  const auto whole = Render(steps, frames, static_cast<int>(frames));
-  EXPECT_EQ(Render(steps, frames, 333), whole);
-  EXPECT_EQ(whole.back(), 0.0f);
-}
-
 TEST(StepRenderer, StepsAtTheVeryStartAreCutCleanly) {
-  const auto y = Render({{0, 1.0}, {1, -1.0}, {30, 1.0}}, 200, 17);
+  const auto y = RenderSteps({{0, 1.0}, {1, -1.0}, {30, 1.0}}, 200, 17);
   for (size_t n = kHalf + 2; n < y.size(); ++n) ASSERT_EQ(y[n], 0.5f) << n;
 }
 

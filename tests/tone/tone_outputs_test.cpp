@@ -7,12 +7,11 @@
 
 #include <cmath>
 
-#include "host/headless/headless_host.h"
-#include "program/run_machine.h"
 #include "runtime/tone/midi_note.h"
 #include "runtime/tone/speaker_model.h"
 #include "runtime/tone/tone_arithmetic.h"
 #include "support/audio/wav_reader.h"
+#include "support/headless_machine.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -35,13 +34,9 @@ OutputRun RunWithOutputs(const std::function<void(Services&)>& program, bool wav
   o.midi_file = (dir / "out.mid").string();
   OutputRun run;
   {
-    ToneOutputs outputs(o);
-    MachineOptions m;
-    m.stdout_file = (dir / "stdout.txt").string();  // no exit prompt
-    HeadlessHost host(m);
-    Services s(host);
-    outputs.AttachTo(s.tone);
-    run.exit_code = RunMachine(s, [&](Services& s) {
+    test::HeadlessMachine machine(
+        "", {.stdout_file = (dir / "stdout.txt").string(), .tone_outputs = o});  // no exit prompt
+    run.exit_code = machine.Run([&](Services& s) {
       program(s);
       run.end_tick = s.host.clock().Now();
     });

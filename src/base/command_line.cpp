@@ -46,9 +46,42 @@ void CommandLine::Option(const std::string& name, const std::string& value_name,
       ->trigger_on_parse();
 }
 
+void CommandLine::OptionalOption(const std::string& name, const std::string& value_name,
+                                 const std::string& help, std::vector<std::string> values,
+                                 std::string fallback,
+                                 const std::function<void(const std::string&)>& set) {
+  Option(name, "[" + value_name + "]", help, set);
+  optionals_.push_back({name, std::move(values), std::move(fallback)});
+}
+
+std::vector<std::string> CommandLine::Joined(const std::vector<std::string>& args) const {
+  std::vector<std::string> joined;
+  joined.reserve(args.size());
+  for (size_t i = 0; i < args.size(); ++i) {
+    // After "--" every argument is a word.
+    if (args[i] == "--") {
+      joined.insert(joined.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    const auto optional = std::find_if(optionals_.begin(), optionals_.end(),
+                                       [&](const Optional& o) { return o.name == args[i]; });
+    if (optional == optionals_.end()) {
+      joined.push_back(args[i]);
+      continue;
+    }
+    const bool valued = i + 1 < args.size() &&
+                        std::find(optional->values.begin(), optional->values.end(), args[i + 1]) !=
+                            optional->values.end();
+    if (valued) ++i;
+    joined.push_back(optional->name + "=" + (valued ? args[i] : optional->fallback));
+  }
+  return joined;
+}
+
 bool CommandLine::Parse(const std::vector<std::string>& args) {
+  const std::vector<std::string> joined = Joined(args);
   // CLI11 reads the arguments from the back.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  std::vector<std::string> reversed(joined.rbegin(), joined.rend());
   try {
     app_.parse(reversed);
   } catch (const CLI::CallForHelp&) {

@@ -29,6 +29,13 @@ class CommandLine {
   void Flag(const std::string& name, bool& value, const std::string& help);
   void Option(const std::string& name, const std::string& value_name, const std::string& help,
               const std::function<void(const std::string&)>& set);
+  // An option whose value may be left out ("--video [FORMAT]"): the next
+  // argument is its value only when it is one of `values`, so a bare option
+  // before a file name leaves the name alone; without a value the setter gets
+  // `fallback`. "--name=value" gives any value to the setter to judge.
+  void OptionalOption(const std::string& name, const std::string& value_name,
+                      const std::string& help, std::vector<std::string> values,
+                      std::string fallback, const std::function<void(const std::string&)>& set);
 
   // Reads the arguments; returns false when --help was asked. Throws
   // CommandLineError, or whatever a setter throws.
@@ -42,7 +49,16 @@ class CommandLine {
  private:
   CLI::App app_;
   std::function<std::string(const std::string&)> unknown_;
+  struct Optional {
+    std::string name;
+    std::vector<std::string> values;
+    std::string fallback;
+  };
+  // The arguments with each optional option's value joined to its name.
+  std::vector<std::string> Joined(const std::vector<std::string>& args) const;
+
   std::vector<std::string> words_;
+  std::vector<Optional> optionals_;
   bool takes_words_ = false;
 };
 

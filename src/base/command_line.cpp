@@ -65,15 +65,31 @@ std::vector<std::string> CommandLine::Joined(const std::vector<std::string>& arg
     }
     const auto optional = std::find_if(optionals_.begin(), optionals_.end(),
                                        [&](const Optional& o) { return o.name == args[i]; });
-    if (optional == optionals_.end()) {
-      joined.push_back(args[i]);
+    if (optional != optionals_.end()) {
+      const bool valued =
+          i + 1 < args.size() && std::find(optional->values.begin(), optional->values.end(),
+                                           args[i + 1]) != optional->values.end();
+      if (valued) ++i;
+      joined.push_back(optional->name + "=" + (valued ? args[i] : optional->fallback));
       continue;
     }
-    const bool valued = i + 1 < args.size() &&
-                        std::find(optional->values.begin(), optional->values.end(), args[i + 1]) !=
-                            optional->values.end();
-    if (valued) ++i;
-    joined.push_back(optional->name + "=" + (valued ? args[i] : optional->fallback));
+    // "--name=" split in two, as CLI11 drops an empty value after '='.
+    if (const auto eq = args[i].find('='); empty_values_ && eq != std::string::npos &&
+                                           eq + 1 == args[i].size() &&
+                                           args[i].rfind("--", 0) == 0) {
+      const std::string name = args[i].substr(0, eq);
+      const CLI::Option* option = app_.get_option_no_throw(name);
+      if (option != nullptr && option->get_items_expected_min() > 0) {
+        joined.insert(joined.end(), {name, ""});
+        continue;
+      }
+    }
+    joined.push_back(args[i]);
+    // An option's value is taken as it is, whatever it looks like.
+    const CLI::Option* option = app_.get_option_no_throw(args[i]);
+    if (option != nullptr && option->get_items_expected_min() > 0 && i + 1 < args.size()) {
+      joined.push_back(args[++i]);
+    }
   }
   return joined;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The command lines of the programs, read by one parser whose help text is
+// The command lines of the three programs, read by one parser whose help text is
 // made from the options themselves, so the help (and the man pages made from
 // it) never drift from what is accepted. Options whose values need checking
 // take a setter that throws the program's own one-line error.
@@ -43,6 +43,9 @@ class CommandLine {
   // The arguments no option took, in order (when the program takes words).
   const std::vector<std::string>& words() const { return words_; }
   void TakeWords() { takes_words_ = true; }
+  // "--name=" gives the setter an empty value to judge, rather than being
+  // refused as a value missing.
+  void TakeEmptyValues() { empty_values_ = true; }
 
   std::string Help() const { return app_.help(); }
 
@@ -60,6 +63,7 @@ class CommandLine {
   std::vector<std::string> words_;
   std::vector<Optional> optionals_;
   bool takes_words_ = false;
+  bool empty_values_ = false;
 };
 
 }  // namespace lum

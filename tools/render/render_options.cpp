@@ -185,6 +185,8 @@ void DescribeOutputs(CommandLine& line, RenderOptions& o) {
   line.Flag("--quiet", o.quiet, "no progress bar");
   line.Flag("--version", o.version, "the version, and nothing else");
   line.TakeWords();
+  // "--band=" is judged by its option, as any other value.
+  line.TakeEmptyValues();
 }
 
 // The one description of the render's options: parsing and help alike.

@@ -46,9 +46,58 @@ void CommandLine::Option(const std::string& name, const std::string& value_name,
       ->trigger_on_parse();
 }
 
+void CommandLine::OptionalOption(const std::string& name, const std::string& value_name,
+                                 const std::string& help, std::vector<std::string> values,
+                                 std::string fallback,
+                                 const std::function<void(const std::string&)>& set) {
+  Option(name, "[" + value_name + "]", help, set);
+  optionals_.push_back({name, std::move(values), std::move(fallback)});
+}
+
+std::vector<std::string> CommandLine::Joined(const std::vector<std::string>& args) const {
+  std::vector<std::string> joined;
+  joined.reserve(args.size());
+  for (size_t i = 0; i < args.size(); ++i) {
+    // After "--" every argument is a word.
+    if (args[i] == "--") {
+      joined.insert(joined.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    const auto optional = std::find_if(optionals_.begin(), optionals_.end(),
+                                       [&](const Optional& o) { return o.name == args[i]; });
+    if (optional != optionals_.end()) {
+      const bool valued =
+          i + 1 < args.size() && std::find(optional->values.begin(), optional->values.end(),
+                                           args[i + 1]) != optional->values.end();
+      if (valued) ++i;
+      joined.push_back(optional->name + "=" + (valued ? args[i] : optional->fallback));
+      continue;
+    }
+    // "--name=" split in two, as CLI11 drops an empty value after '='.
+    if (const auto eq = args[i].find('='); empty_values_ && eq != std::string::npos &&
+                                           eq + 1 == args[i].size() &&
+                                           args[i].rfind("--", 0) == 0) {
+      const std::string name = args[i].substr(0, eq);
+      const CLI::Option* option = app_.get_option_no_throw(name);
+      if (option != nullptr && option->get_items_expected_min() > 0) {
+        joined.insert(joined.end(), {name, ""});
+        continue;
+      }
+    }
+    joined.push_back(args[i]);
+    // An option's value is taken as it is, whatever it looks like.
+    const CLI::Option* option = app_.get_option_no_throw(args[i]);
+    if (option != nullptr && option->get_items_expected_min() > 0 && i + 1 < args.size()) {
+      joined.push_back(args[++i]);
+    }
+  }
+  return joined;
+}
+
 bool CommandLine::Parse(const std::vector<std::string>& args) {
+  const std::vector<std::string> joined = Joined(args);
   // CLI11 reads the arguments from the back.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  std::vector<std::string> reversed(joined.rbegin(), joined.rend());
   try {
     app_.parse(reversed);
   } catch (const CLI::CallForHelp&) {

@@ -71,6 +71,66 @@ TEST(RenderOptions, VideoTakesAnOptionalFormat) {
   EXPECT_EQ(ParseRenderOptions({"--video", "p.png", "--out", "o"}).inputs.at(0), "p.png");
 }
 
+TEST(RenderOptions, EachRefusalSaysWhatTheOptionTakes) {
+  struct Case {
+    std::vector<std::string> extra;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--band="}, "--band takes narrow, wide (or the dialogue's letter), not ''"},
+      {{"--video="}, "--video takes mp4, webm or mkv, not ''"},
+      {{"--video=avi"}, "--video takes mp4, webm or mkv, not 'avi'"},
+      {{"--rhythm", "swing"},
+       "--rhythm takes gaussian, serpentine (or the dialogue's letter), not "
+       "'swing'"},
+      {{"--start=left"},
+       "--start takes bottom-left, bottom-right, top-left or top-right (or the dialogue's letters "
+       "BS, BD, AS, AD), not 'left'"},
+      {{"--mode", "14"}, "--mode takes 1, 2, 7, 8, 9, 10, 11, 12 or 13, not '14'"},
+      {{"--jobs", "0"}, "--jobs takes a whole number from 1 to 1024, not '0'"},
+      {{"--video-size", "100x100"}, "--video-size takes WxH, even, 4:3, from 160x120 to 3840x2880"},
+      {{"--frobnicate=3"}, "unknown option '--frobnicate=3' (see --help)"},
+      {{"-x"}, "unknown option '-x' (see --help)"},
+      {{"--jobs"}, "--jobs needs a value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"p.png", "--out", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    try {
+      ParseRenderOptions(args);
+      ADD_FAILURE() << c.line;
+    } catch (const OptionError& e) {
+      EXPECT_STREQ(e.what(), c.line);
+    }
+  }
+}
+
+TEST(RenderOptions, AValueIsTakenAsItIsAndAFormatOnlyWhenItIsOne) {
+  const RenderOptions o = ParseRenderOptions({"--out", "--video", "--video", "webm", "-"});
+  EXPECT_EQ(o.out_dir, "--video");
+  EXPECT_EQ(o.video, "webm");
+  ASSERT_EQ(o.inputs.size(), 1u);
+  EXPECT_EQ(o.inputs[0], "-");
+  const RenderOptions p = ParseRenderOptions({"a.png", "--video", "b.png", "--out=o"});
+  EXPECT_EQ(p.video, "mp4");
+  EXPECT_EQ(p.inputs, (std::vector<std::filesystem::path>{"a.png", "b.png"}));
+  EXPECT_EQ(p.out_dir, "o");
+}
+
+TEST(RenderOptions, TheHelpIsMadeFromTheOptions) {
+  const std::string help = UsageText();
+  EXPECT_EQ(help.rfind("usage: luminota-render [options] PICTURE|FOLDER... --out DIR\n", 0), 0u);
+  for (const char* line :
+       {"  --out DIR           where the results go (made when missing)\n",
+        "  --video [FORMAT]    a video of each walk: mp4 (default), webm or mkv\n",
+        "  --tiles SIZE        limited (8 x 5, default) or wide (8 x 10); or L or A\n",
+        "  --wav               a 16-bit WAV (NAME.wav) in place of the FLAC file\n",
+        "  -h,--help           this help\n"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line << help;
+  }
+  EXPECT_NE(help.find("exits with 128 + the signal's number.\n"), std::string::npos) << help;
+}
+
 TEST(RenderOptions, TheKeysAnswerThenLetTheWalkPlay) {
   Answers a;
   a.tiles = 'A';

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <map>
 #include <thread>
 
+#include "base/command_line.h"
 #include "host/video_format.h"
 #include "image/mode_table.h"
 
@@ -55,157 +55,176 @@ bool IsPictureName(const std::filesystem::path& p) {
                      [&](const char* e) { return ext == e; });
 }
 
-}  // namespace
-
-std::string UsageText() {
+std::string Usage() {
   return "usage: luminota-render [options] PICTURE|FOLDER... --out DIR\n"
          "Plays many pictures at once, each on a headless machine of its own, and\n"
          "writes into DIR/NAME.EXT/ for each picture NAME.EXT the files NAME.flac,\n"
          "NAME.mid, NAME.tones.csv, NAME.png (the screen at the end), NAME.roll.png\n"
          "(the piano roll) and, with --video, NAME.mp4 (or .webm, .mkv). A folder\n"
          "name shows %, a leading dot and control bytes as %XX, and gets %-2, %-3...\n"
-         "when two pictures share a name. One render at a time may use DIR.\n"
-         "\n"
-         "  --out DIR            where the results go (made when missing)\n"
-         "  --for WHAT           sound (default): each picture prepared to play as a\n"
-         "                       melody (luminota-image --for sound); look: its nearest\n"
-         "                       colours, dithered as --dither says\n"
-         "  --mode N             the screen mode (default: the one the sound preparation\n"
-         "                       picks, typed as the first answer; 13 with --for look)\n"
-         "  --silence N          the colour number of silence (default 0)\n"
-         "  --start WHERE        bottom-left (default), bottom-right, top-left, top-right\n"
-         "  --tiles SIZE         limited (8 x 5, default) or wide (8 x 10)\n"
-         "  --scan ORDER         rows (default) or columns\n"
-         "  --band WIDTH         narrow (default): pitch from the count of coloured pixels;\n"
-         "                       wide: from their distance to the silence colour\n"
-         "  --rhythm KIND        serpentine (default): note length from the colour changes;\n"
-         "                       gaussian: from the spread of the colours\n"
-         "                       (each also takes the dialogue's own letter: --start BS,\n"
-         "                       --tiles L or A, --scan R or C, --band R or L, --rhythm S or G)\n"
-         "  --fit HOW            contain (default), cover or stretch, as luminota-image\n"
-         "  --dither HOW         the look's: fs (Floyd-Steinberg, default), ordered or none\n"
-         "  --jobs N             pictures at once (default: the number of cores)\n"
-         "  --video [FORMAT]     a video of each walk: mp4 (default), webm or mkv\n"
-         "  --video-size WxH, --video-fps N   as luminota's\n"
-         "  --wav                a 16-bit WAV (NAME.wav) in place of the FLAC file\n"
-         "  --quiet              no progress bar\n"
-         "  --help, --version\n"
-         "\n"
-         "Folders give their .png, .jpg, .jpeg, .gif, .webp and .bmp files. The exit\n"
+         "when two pictures share a name. One render at a time may use DIR.";
+}
+
+std::string Footer() {
+  return "Folders give their .png, .jpg, .jpeg, .gif, .webp and .bmp files. The exit\n"
          "code is 0 when every picture was rendered, 1 when any failed, 2 for a bad\n"
          "option or a DIR in use. Ctrl+C (or SIGTERM, SIGHUP) stops the walks under\n"
          "way, each with its files finished, starts no more, prints the summary and\n"
-         "exits with 128 + the signal's number.\n";
+         "exits with 128 + the signal's number.";
+}
+
+std::string UnknownOption(const std::string& arg) {
+  return "unknown option '" + arg + "' (see --help)";
+}
+
+// What the render is given, and the mode when it is asked for.
+struct Given {
+  RenderOptions& o;
+  bool mode_given = false;
+};
+
+// How each picture is prepared, and the mode: the first answer.
+void DescribePreparation(CommandLine& line, Given& given) {
+  line.Option("--for", "WHAT",
+              "sound (default): each picture prepared to play as a\n"
+              "melody (luminota-image --for sound); look: its nearest\n"
+              "colours, dithered as --dither says",
+              [&](const std::string& v) {
+                const auto preparation = image::ParsePreparation(v);
+                if (!preparation) throw OptionError("--for takes sound or look, not '" + v + "'");
+                given.o.preparation = *preparation;
+              });
+  line.Option(
+      "--mode", "N",
+      "the screen mode (default: the one the sound preparation\n"
+      "picks, typed as the first answer; 13 with --for look)",
+      [&](const std::string& v) {
+        const auto mode = image::ParseMode(v);
+        if (!mode)
+          throw OptionError("--mode takes " + image::SupportedModeList() + ", not '" + v + "'");
+        given.o.answers.mode = *mode;
+        given.mode_given = true;
+      });
+}
+
+// The other answers of the dialogue.
+void DescribeAnswers(CommandLine& line, Answers& a) {
+  line.Option("--silence", "N", "the colour number of silence (default 0)",
+              [&](const std::string& v) {
+                a.silence = std::to_string(ParseInt("--silence", v, -32768, 32767));
+              });
+  line.Option("--start", "WHERE",
+              "bottom-left (default), bottom-right, top-left, top-right;\n"
+              "or the dialogue's letters BS, BD, AS, AD",
+              [&](const std::string& v) { ParseStart(v, a); });
+  line.Option(
+      "--tiles", "SIZE", "limited (8 x 5, default) or wide (8 x 10); or L or A",
+      [&](const std::string& v) {
+        a.tiles = Choice("--tiles", v, {{"limited", 'L'}, {"wide", 'A'}, {"l", 'L'}, {"a", 'A'}});
+      });
+  line.Option("--scan", "ORDER", "rows (default) or columns; or R or C", [&](const std::string& v) {
+    a.scan = Choice("--scan", v, {{"rows", 'R'}, {"columns", 'C'}, {"r", 'R'}, {"c", 'C'}});
+  });
+  line.Option(
+      "--band", "WIDTH",
+      "narrow (default): pitch from the count of coloured\n"
+      "pixels; wide: from their distance to the silence colour;\n"
+      "or R or L",
+      [&](const std::string& v) {
+        a.band = Choice("--band", v, {{"narrow", 'R'}, {"wide", 'L'}, {"r", 'R'}, {"l", 'L'}});
+      });
+  line.Option("--rhythm", "KIND",
+              "serpentine (default): note length from the colour\n"
+              "changes; gaussian: from the spread of the colours;\n"
+              "or S or G",
+              [&](const std::string& v) {
+                a.rhythm = Choice("--rhythm", v,
+                                  {{"serpentine", 'S'}, {"gaussian", 'G'}, {"s", 'S'}, {"g", 'G'}});
+              });
+}
+
+// How each picture looks when it is prepared for the look.
+void DescribeLook(CommandLine& line, RenderOptions& o) {
+  line.Option("--fit", "HOW", "contain (default), cover or stretch, as luminota-image",
+              [&](const std::string& v) {
+                const auto fit = image::ParseFitMode(v);
+                if (!fit)
+                  throw OptionError("--fit takes contain, cover or stretch, not '" + v + "'");
+                o.fit = *fit;
+              });
+  line.Option("--dither", "HOW", "the look's: fs (Floyd-Steinberg, default), ordered or none",
+              [&](const std::string& v) {
+                const auto dither = image::ParseDitherMode(v);
+                if (!dither)
+                  throw OptionError("--dither takes fs, ordered or none, not '" + v + "'");
+                o.dither = *dither;
+              });
+}
+
+// Where the results go, and how.
+void DescribeOutputs(CommandLine& line, RenderOptions& o) {
+  line.Option("--jobs", "N", "pictures at once (default: the number of cores)",
+              [&](const std::string& v) { o.jobs = ParseInt("--jobs", v, 1, 1024); });
+  line.OptionalOption("--video", "FORMAT", "a video of each walk: mp4 (default), webm or mkv",
+                      {"mp4", "webm", "mkv"}, "mp4", [&](const std::string& v) {
+                        if (v != "mp4" && v != "webm" && v != "mkv")
+                          throw OptionError("--video takes mp4, webm or mkv, not '" + v + "'");
+                        o.video = v;
+                      });
+  line.Option("--video-size", "WxH", "the video's picture, as luminota's",
+              [&](const std::string& v) {
+                if (!ParseVideoSize(v))
+                  throw OptionError("--video-size takes WxH, even, 4:3, from 160x120 to 3840x2880");
+                o.video_size = v;
+              });
+  line.Option("--video-fps", "N", "the video's pictures per second, as luminota's",
+              [&](const std::string& v) {
+                o.video_fps = std::to_string(ParseInt("--video-fps", v, 1, 240));
+              });
+  line.Flag("--wav", o.wav, "a 16-bit WAV (NAME.wav) in place of the FLAC file");
+  line.Flag("--quiet", o.quiet, "no progress bar");
+  line.Flag("--version", o.version, "the version, and nothing else");
+  line.TakeWords();
+  // "--band=" is judged by its option, as any other value.
+  line.TakeEmptyValues();
+}
+
+// The one description of the render's options: parsing and help alike.
+struct Described {
+  explicit Described(Given& given);
+  CommandLine line;
+};
+
+Described::Described(Given& given) : line("luminota-render", Usage(), Footer(), UnknownOption) {
+  line.Option("--out", "DIR", "where the results go (made when missing)",
+              [&given](const std::string& v) { given.o.out_dir = v; });
+  DescribePreparation(line, given);
+  DescribeAnswers(line, given.o.answers);
+  DescribeLook(line, given.o);
+  DescribeOutputs(line, given.o);
+}
+
+}  // namespace
+
+std::string UsageText() {
+  RenderOptions ignored;
+  Given given{ignored};
+  return Described(given).line.Help();
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions o;
-  Answers& a = o.answers;
-  bool mode_given = false;
-  using Setter = std::function<void(const std::string&)>;
-  const std::map<std::string, Setter> with_value = {
-      {"--out", [&](const std::string& v) { o.out_dir = v; }},
-      {"--mode",
-       [&](const std::string& v) {
-         const auto mode = image::ParseMode(v);
-         if (!mode)
-           throw OptionError("--mode takes " + image::SupportedModeList() + ", not '" + v + "'");
-         a.mode = *mode;
-         mode_given = true;
-       }},
-      {"--for",
-       [&](const std::string& v) {
-         const auto preparation = image::ParsePreparation(v);
-         if (!preparation) throw OptionError("--for takes sound or look, not '" + v + "'");
-         o.preparation = *preparation;
-       }},
-      {"--silence",
-       [&](const std::string& v) {
-         a.silence = std::to_string(ParseInt("--silence", v, -32768, 32767));
-       }},
-      {"--start", [&](const std::string& v) { ParseStart(v, a); }},
-      {"--tiles",
-       [&](const std::string& v) {
-         a.tiles = Choice("--tiles", v, {{"limited", 'L'}, {"wide", 'A'}, {"l", 'L'}, {"a", 'A'}});
-       }},
-      {"--scan",
-       [&](const std::string& v) {
-         a.scan = Choice("--scan", v, {{"rows", 'R'}, {"columns", 'C'}, {"r", 'R'}, {"c", 'C'}});
-       }},
-      {"--band",
-       [&](const std::string& v) {
-         a.band = Choice("--band", v, {{"narrow", 'R'}, {"wide", 'L'}, {"r", 'R'}, {"l", 'L'}});
-       }},
-      {"--rhythm",
-       [&](const std::string& v) {
-         a.rhythm = Choice("--rhythm", v,
-                           {{"serpentine", 'S'}, {"gaussian", 'G'}, {"s", 'S'}, {"g", 'G'}});
-       }},
-      {"--fit",
-       [&](const std::string& v) {
-         const auto fit = image::ParseFitMode(v);
-         if (!fit) throw OptionError("--fit takes contain, cover or stretch, not '" + v + "'");
-         o.fit = *fit;
-       }},
-      {"--dither",
-       [&](const std::string& v) {
-         const auto dither = image::ParseDitherMode(v);
-         if (!dither) {
-           throw OptionError("--dither takes fs, ordered or none, not '" + v + "'");
-         }
-         o.dither = *dither;
-       }},
-      {"--jobs", [&](const std::string& v) { o.jobs = ParseInt("--jobs", v, 1, 1024); }},
-      {"--video-size",
-       [&](const std::string& v) {
-         if (!ParseVideoSize(v)) {
-           throw OptionError("--video-size takes WxH, even, 4:3, from 160x120 to 3840x2880");
-         }
-         o.video_size = v;
-       }},
-      {"--video-fps",
-       [&](const std::string& v) {
-         o.video_fps = std::to_string(ParseInt("--video-fps", v, 1, 240));
-       }},
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> value;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--quiet") {
-      o.quiet = true;
-    } else if (name == "--wav") {
-      o.wav = true;
-    } else if (name == "--video") {
-      // The format is optional: the next word is taken when it is one.
-      if (!value && i + 1 < args.size() &&
-          (args[i + 1] == "mp4" || args[i + 1] == "webm" || args[i + 1] == "mkv")) {
-        value = args[++i];
-      }
-      o.video = value.value_or("mp4");
-      if (o.video != "mp4" && o.video != "webm" && o.video != "mkv") {
-        throw OptionError("--video takes mp4, webm or mkv, not '" + o.video + "'");
-      }
-    } else if (const auto w = with_value.find(name); w != with_value.end()) {
-      if (!value) {
-        if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
-        value = args[++i];
-      }
-      w->second(*value);
-    } else if (name.rfind('-', 0) == 0 && name.size() > 1) {
-      throw OptionError("unknown option '" + args[i] + "' (see --help)");
-    } else {
-      o.inputs.emplace_back(args[i]);
-    }
+  Given given{o};
+  Described described(given);
+  try {
+    o.help = !described.line.Parse(args);
+  } catch (const CommandLineError& e) {
+    throw OptionError(e.what());
   }
-  if (!mode_given && o.preparation == image::Preparation::kSound) a.mode = image::SoundMode();
+  for (const std::string& word : described.line.words()) o.inputs.emplace_back(word);
+  if (!given.mode_given && o.preparation == image::Preparation::kSound) {
+    o.answers.mode = image::SoundMode();
+  }
   if (o.help || o.version) return o;
   if (o.inputs.empty()) throw OptionError("no pictures given (see --help)");
   if (o.out_dir.empty()) throw OptionError("--out DIR is needed");

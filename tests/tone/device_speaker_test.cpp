@@ -48,6 +48,14 @@ class FakeDevice {
     thread_.join();
   }
   const std::vector<float>& played() const { return played_; }
+  // Until the device has played `frames`, however long a loaded machine
+  // takes; the patience only guards against a hang.
+  void WaitFor(size_t frames) const {
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (frames_played_ < frames && std::chrono::steady_clock::now() < patience) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 
  private:
   void Run() {
@@ -59,6 +67,7 @@ class FakeDevice {
       std::vector<float> block(n);
       synth_.Render(block.data(), n);
       played_.insert(played_.end(), block.begin(), block.end());
+      frames_played_ = played_.size();
       frames += n;
       std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1'000'000 / rate_));
     }
@@ -67,6 +76,7 @@ class FakeDevice {
   AudioThreadSpeaker& synth_;
   uint32_t rate_;
   std::vector<float> played_;
+  std::atomic<size_t> frames_played_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -115,7 +125,7 @@ TEST(DeviceSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   ASSERT_FALSE(events.events.empty());
   EXPECT_EQ(events.events.back(), (SpeakerEvent{headless.end_tick, SpeakerEvent::kOff, 0}));
   const uint64_t end_sample = FirstFrameOfTick(events.end_tick, rate);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  device.WaitFor(std::max<size_t>(end_sample, headless.wav.samples.size()));
   device.Stop();
 
   EXPECT_EQ(speaker.audio_thread.underruns(), 0u);

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "host/frontend/key_translation.h"
+#include "host/frontend/picture_scaler.h"
 #include "host/key_script.h"
-#include "host/sdl/key_translation.h"
-#include "host/sdl/picture_scaler.h"
 #include "host/web/audio_ring.h"
 #include "host/web/web_host.h"
 #include "image/display_memory.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/modules.h"
-#include "app/window_entry.h"
+#include "app/window/window_entry.h"
 
 namespace lum {
 

@@ -6,7 +6,7 @@
 
 #include "base/command_line.h"
 #include "host/key_script.h"
-#include "host/video_format.h"
+#include "output/video_format.h"
 
 namespace lum {
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/atomic_file.h"
-#include "host/error_text.h"
-#include "host/output_file.h"
+#include "output/atomic_file.h"
+#include "output/error_text.h"
+#include "output/output_file.h"
 #include "runtime/display/frame_png.h"
 
 namespace lum {

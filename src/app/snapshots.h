@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/file_calls.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "output/file_calls.h"
 #include "runtime/errors/ending.h"
 
 namespace lum {

@@ -1,4 +1,4 @@
 #pragma once
 // The drive's loads and saves reach the disk through the host's one table of
 // file calls (the seam that tests replace) and its owned descriptor.
-#include "host/file_calls.h"
+#include "output/file_calls.h"

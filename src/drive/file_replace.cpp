@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "drive/os_errors.h"
-#include "host/atomic_file.h"
+#include "output/atomic_file.h"
 
 namespace lum {
 namespace {

@@ -9,12 +9,9 @@
 #include <optional>
 #include <vector>
 
-namespace lum {
+#include "base/rgb.h"
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+namespace lum {
 
 using Palette = std::array<Rgb, 256>;
 

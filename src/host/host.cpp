@@ -1,6 +1,6 @@
 #include "host/host.h"
 
-#include "host/stop_signals.h"
+#include "output/stop_signals.h"
 
 namespace lum {
 

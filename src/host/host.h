@@ -12,7 +12,7 @@
 #include "host/key.h"
 #include "host/machine_status.h"
 #include "host/machine_time.h"
-#include "host/run_failure.h"
+#include "output/run_failure.h"
 
 namespace lum {
 

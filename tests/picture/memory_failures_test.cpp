@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "drive/file_io.h"
-#include "host/error_text.h"
 #include "memory_machine.h"
+#include "output/error_text.h"
 #include "picture/memory_image.h"
 #include "support/case_name.h"
 #include "support/injected_calls.h"

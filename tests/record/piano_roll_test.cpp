@@ -1,6 +1,6 @@
 // The piano roll read back: every sounding tone of the tone log is one bar
 // in its lane, from its start to its end, and nothing else is drawn there.
-#include "app/piano_roll.h"
+#include "app/record/piano_roll.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "host/video_format.h"
+#include "output/video_format.h"
 
 #include <gtest/gtest.h>
 

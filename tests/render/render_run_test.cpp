@@ -14,8 +14,8 @@
 #include <csignal>
 #include <thread>
 
-#include "host/error_text.h"
 #include "image/png_encoder.h"
+#include "output/error_text.h"
 #include "support/test_support.h"
 
 namespace lum {

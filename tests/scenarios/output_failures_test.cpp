@@ -19,7 +19,7 @@
 #include <new>
 #include <thread>
 
-#include "host/error_text.h"
+#include "output/error_text.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/file_checks.h"
 #include "support/headless_machine.h"

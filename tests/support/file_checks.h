@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_calls.h"
+#include "output/file_calls.h"
 
 namespace lum::test {
 

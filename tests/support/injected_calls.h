@@ -1,7 +1,7 @@
 #pragma once
 // Swaps the table of file calls for one test (to make a disk fill up, a
 // flush or a rename fail) and puts the old one back.
-#include "host/file_calls.h"
+#include "output/file_calls.h"
 
 namespace lum::test {
 

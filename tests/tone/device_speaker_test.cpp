@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "host/frontend/timer_thread.h"
 #include "host/scripted_keyboard.h"
-#include "host/timer_thread.h"
 #include "runtime/tone/tone_outputs.h"
 #include "support/audio/wav_reader.h"
 #include "support/test_support.h"

@@ -1,5 +1,5 @@
 // What each key of the user's keyboard puts into the BIOS buffer.
-#include "host/sdl/key_translation.h"
+#include "host/frontend/key_translation.h"
 
 #include <gtest/gtest.h>
 

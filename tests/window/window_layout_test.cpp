@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "host/sdl/picture_scaler.h"
+#include "host/frontend/picture_scaler.h"
 #include "support/test_support.h"
 #include "window/headless_reference.h"
 #include "window/x_session.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/atomic_file.h"
-#include "host/png_encoder.h"
-#include "host/window_icon.h"
+#include "host/frontend/window_icon.h"
+#include "output/atomic_file.h"
+#include "output/png_encoder.h"
 
 int main(int argc, char** argv) {
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/output_file.h"
 #include "image/tool_error.h"
+#include "output/output_file.h"
 
 namespace lum::image {
 

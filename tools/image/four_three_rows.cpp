@@ -1,6 +1,6 @@
 #include "image/four_three_rows.h"
 
-#include "host/four_three.h"
+#include "host/frontend/four_three.h"
 
 namespace lum::image {
 

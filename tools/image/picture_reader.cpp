@@ -10,9 +10,9 @@
 #include <new>
 #include <vector>
 
-#include "host/error_text.h"
 #include "image/picture_formats.h"
 #include "image/tool_error.h"
+#include "output/error_text.h"
 
 namespace lum::image {
 namespace {

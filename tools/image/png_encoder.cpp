@@ -1,7 +1,7 @@
 #include "image/png_encoder.h"
 
-#include "host/png_encoder.h"
 #include "image/tool_error.h"
+#include "output/png_encoder.h"
 
 namespace lum::image {
 namespace {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/error_text.h"
-#include "host/stop_signals.h"
 #include "luminota_version.h"
+#include "output/error_text.h"
+#include "output/stop_signals.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
 #include "render/render_options.h"

@@ -12,10 +12,10 @@
 #include <map>
 #include <sstream>
 
-#include "host/atomic_file.h"
-#include "host/stop_signals.h"
 #include "image/convert_to_bsv.h"
 #include "image/tool_error.h"
+#include "output/atomic_file.h"
+#include "output/stop_signals.h"
 #include "render/result_names.h"
 
 extern char** environ;

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "base/command_line.h"
-#include "host/video_format.h"
 #include "image/mode_table.h"
+#include "output/video_format.h"
 
 namespace lum::render {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/console_outputs.h"
+#include "host/headless/stopping_clock.h"
 #include "host/headless/virtual_clock.h"
 #include "host/host.h"
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
-#include "host/stopping_clock.h"
+#include "output/console_outputs.h"
 
 namespace lum {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "host/four_three.h"
+#include "host/frontend/four_three.h"
 
 namespace lum {
 

@@ -19,8 +19,8 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "host/output_file.h"
 #include "host/record/picture_scale.h"
+#include "output/output_file.h"
 
 namespace lum {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "host/frame.h"
-#include "host/run_failure.h"
-#include "host/video_format.h"
+#include "output/run_failure.h"
+#include "output/video_format.h"
 
 namespace lum {
 

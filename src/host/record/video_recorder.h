@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/record/video_encoder.h"
-#include "host/run_failure.h"
+#include "output/run_failure.h"
 
 namespace lum {
 

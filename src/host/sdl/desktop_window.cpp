@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/frontend/window_icon.h"
 #include "host/sdl/key_feed.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_title.h"
 #include "host/sdl/x11_window_size.h"
-#include "host/window_icon.h"
 
 namespace lum {
 namespace {

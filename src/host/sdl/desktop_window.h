@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "host/frame.h"
-#include "host/sdl/picture_scaler.h"
+#include "host/frontend/picture_scaler.h"
 
 namespace lum {
 

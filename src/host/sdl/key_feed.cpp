@@ -1,6 +1,6 @@
 #include "host/sdl/key_feed.h"
 
-#include "host/sdl/key_translation.h"
+#include "host/frontend/key_translation.h"
 #include "host/sdl/sdl_keys.h"
 
 namespace lum {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "host/sdl/picture_scaler.h"
+#include "host/frontend/picture_scaler.h"
 
 namespace lum {
 

@@ -9,12 +9,12 @@
 
 #include "host/audio_position.h"
 #include "host/audio_source.h"
-#include "host/console_outputs.h"
+#include "host/frontend/timer_thread.h"
 #include "host/host.h"
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 #include "host/sdl/held_keyboard.h"
-#include "host/timer_thread.h"
+#include "output/console_outputs.h"
 
 namespace lum {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "host/sdl/key_translation.h"
+#include "host/frontend/key_translation.h"
 
 namespace lum {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "host/output_file.h"
-#include "host/png_encoder.h"
+#include "output/output_file.h"
+#include "output/png_encoder.h"
 
 namespace lum {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/output_file.h"
+#include "output/output_file.h"
 #include "runtime/tone/pcm16.h"
 
 namespace lum {

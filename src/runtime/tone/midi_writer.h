@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/output_file.h"
+#include "output/output_file.h"
 #include "runtime/tone/speaker_event.h"
 
 namespace lum {

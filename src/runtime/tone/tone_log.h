@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/output_file.h"
+#include "output/output_file.h"
 #include "runtime/tone/tone_call.h"
 
 namespace lum {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/output_file.h"
+#include "output/output_file.h"
 #include "runtime/tone/pcm16.h"
 
 namespace lum {

@@ -65,19 +65,27 @@ size_t SampleTap::Take(float* out, size_t max) {
       n += k;
       continue;
     }
-    // One value at a time: a run of zeros must come out where it went in.
-    float s = 0.0f;
-    if (ring_.TakeEach(1, [&](float v) { s = v; }) == 0) break;
-    if (marker_part_ == 1) {
-      marker_count_ = static_cast<uint64_t>(s);
-      marker_part_ = 2;
-    } else if (marker_part_ == 2) {
-      zeros_ = marker_count_ + static_cast<uint64_t>(s) * kHalf;
-      marker_part_ = 0;
-    } else if (IsSilenceMarker(s)) {
-      marker_part_ = 1;
-    } else {
-      out[n++] = s;
+    if (batch_at_ == batch_end_) {
+      size_t i = 0;
+      batch_end_ = ring_.TakeEach(batch_.size(), [&](float v) { batch_[i++] = v; });
+      batch_at_ = 0;
+      if (batch_end_ == 0) break;
+    }
+    // A run of zeros comes out where it went in: the values after its
+    // marker wait in the batch until its zeros are out.
+    while (batch_at_ < batch_end_ && n < max && zeros_ == 0) {
+      const float s = batch_[batch_at_++];
+      if (marker_part_ == 1) {
+        marker_count_ = static_cast<uint64_t>(s);
+        marker_part_ = 2;
+      } else if (marker_part_ == 2) {
+        zeros_ = marker_count_ + static_cast<uint64_t>(s) * kHalf;
+        marker_part_ = 0;
+      } else if (IsSilenceMarker(s)) {
+        marker_part_ = 1;
+      } else {
+        out[n++] = s;
+      }
     }
   }
   return n;
@@ -86,8 +94,8 @@ size_t SampleTap::Take(float* out, size_t max) {
 void SampleTap::WaitForMore() {
   std::unique_lock guard(sleep_lock_);
   wanted_.store(true);
-  // Put since the last Take: no sleep.
-  if (!ring_.Empty() || zeros_ > 0) {
+  // Put since the last Take, or left of its batch: no sleep.
+  if (!ring_.Empty() || zeros_ > 0 || batch_at_ < batch_end_) {
     wanted_.store(false);
     return;
   }

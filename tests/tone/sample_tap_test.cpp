@@ -70,10 +70,10 @@ TEST(SampleTap, ABatchTakenFromTheRingComesOutWholeAndInOrder) {
     size_t count;  // values put, zeros, most taken
   };
   using S = Step;
-  const auto repeated = [](std::vector<Step> round, int times) {
-    std::vector<Step> all;
-    for (int i = 0; i < times; ++i) all.insert(all.end(), round.begin(), round.end());
-    return all;
+  // `round` `times` over, after `first`.
+  const auto repeated = [](std::vector<Step> first, const std::vector<Step>& round, int times) {
+    for (int i = 0; i < times; ++i) first.insert(first.end(), round.begin(), round.end());
+    return first;
   };
   struct Case {
     const char* what;
@@ -87,27 +87,13 @@ TEST(SampleTap, ABatchTakenFromTheRingComesOutWholeAndInOrder) {
       {"values left of a batch",
        1 << 18,
        {{S::kPut, 5}, {S::kTake, 2}, {S::kWait, 0}, {S::kTake, 2}, {S::kWait, 0}, {S::kTake, 9}}},
-      {"a marker mid-batch, its zeros past the take",
-       1 << 18,
-       {{S::kPut, 3},
-        {S::kSilence, 10},
-        {S::kPut, 2},
-        {S::kTake, 5},
-        {S::kWait, 0},
-        {S::kTake, 4},
-        {S::kTake, 100}}},
-      {"a marker taken one value at a time",
-       1 << 18,
-       {{S::kPut, 1},
-        {S::kSilence, 2},
-        {S::kPut, 1},
-        {S::kTake, 1},
-        {S::kTake, 1},
-        {S::kTake, 1},
-        {S::kTake, 1},
-        {S::kTake, 1}}},
+      {"a marker mid-batch, its zeros past the take", 1 << 18,
+       repeated({{S::kPut, 3}, {S::kSilence, 10}, {S::kPut, 2}, {S::kTake, 5}, {S::kWait, 0}},
+                {{S::kTake, 4}}, 3)},
+      {"a marker taken one value at a time", 1 << 18,
+       repeated({{S::kPut, 1}, {S::kSilence, 2}, {S::kPut, 1}}, {{S::kTake, 1}}, 5)},
       {"the ring wraps, markers across its end", 7,
-       repeated({{S::kPut, 4}, {S::kSilence, 3}, {S::kTake, 5}, {S::kPut, 2}, {S::kTake, 100}},
+       repeated({}, {{S::kPut, 4}, {S::kSilence, 3}, {S::kTake, 5}, {S::kPut, 2}, {S::kTake, 100}},
                 20)},
       {"a marker across two batches",
        1 << 18,

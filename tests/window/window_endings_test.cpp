@@ -84,13 +84,7 @@ class WindowEnding : public ::testing::Test {
   // screen and in the transcript.
   std::unique_ptr<test::Child> StartToTheFirstQuestion() {
     auto run = Start("");
-    EXPECT_TRUE(test::Eventually(
-        [&] {
-          std::error_code ec;
-          return std::filesystem::exists(dir_ / "window.txt", ec) &&
-                 test::ReadFile(dir_ / "window.txt").find("Schermo N") != std::string::npos;
-        },
-        test::kPatience));
+    EXPECT_TRUE(test::Eventually([&] { return test::Holds(dir_ / "window.txt", "Schermo N"); }));
     return run;
   }
 

@@ -32,13 +32,7 @@ TEST(WindowVideo, ClosingTheWindowLeavesAPlayableFile) {
       {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
       dir / "stdout", dir / "stderr");
   const std::string id = x.FindWindow("LUMINOTA", test::kPatience);
-  EXPECT_TRUE(test::Eventually(
-      [&] {
-        std::error_code ec;
-        return std::filesystem::exists(dir / "window.txt", ec) &&
-               test::ReadFile(dir / "window.txt").find("Schermo N") != std::string::npos;
-      },
-      test::kPatience));
+  EXPECT_TRUE(test::Eventually([&] { return test::Holds(dir / "window.txt", "Schermo N"); }));
   // The script's one key comes after a second and a half of machine time;
   // the title says "script" until it has come.
   EXPECT_TRUE(test::Eventually(

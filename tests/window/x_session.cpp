@@ -251,6 +251,11 @@ size_t LinesIn(const std::filesystem::path& path) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+bool Holds(const std::filesystem::path& path, const std::string& text) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) && ReadFile(path).find(text) != std::string::npos;
+}
+
 std::string XServer::FocusWindow(std::chrono::milliseconds limit) const {
   std::string id = FindWindow("LUMINOTA", limit);
   Tool({"xdotool", "windowfocus", "--sync", id});

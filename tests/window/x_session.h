@@ -105,5 +105,7 @@ Image ReadPng(const std::filesystem::path& path);
 
 // The lines of a file that a run is writing; 0 while it does not exist.
 size_t LinesIn(const std::filesystem::path& path);
+// Whether a file that a run is writing holds `text` yet.
+bool Holds(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace lum::test

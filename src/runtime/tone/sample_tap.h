@@ -36,6 +36,9 @@ class SampleTap {
 
  private:
   void WakeWriter();
+  // How many of the batch's values from batch_at_ on, `most` at the most,
+  // are samples before a silence's marker.
+  size_t PlainSamples(size_t most) const;
 
   static constexpr size_t kBatch = 1024;  // values taken from the ring at once
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace lum {
 namespace {
 
@@ -23,9 +25,10 @@ class HandMovedPosition : public AudioPosition {
   std::atomic<uint64_t> frames{0};
 };
 
-// Waits up to five seconds for the clock to pass `tick`.
+// Waits for the clock to pass `tick`, however long a loaded machine takes;
+// the patience only guards against a hang.
 bool ClockPasses(const TimerThreadClock& clock, uint64_t tick) {
-  const auto end = std::chrono::steady_clock::now() + 5s;
+  const auto end = std::chrono::steady_clock::now() + test::kPatience;
   while (clock.Now() <= tick) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(1ms);
@@ -64,9 +67,14 @@ TEST(TimerThreadClock, APausedSteadyClockStandsStillAndTheTimePausedIsNotMachine
   clock.CatchUp();
   clock.SetPaused(true);
   const std::chrono::duration<double> to_pause = std::chrono::steady_clock::now() - pausing;
-  std::this_thread::sleep_for(20ms);  // a tick under way has ended
+  // Every tick runs under the tick lock, which SetPaused takes: none is
+  // under way once it has returned.
   const uint64_t held = clock.Now();
+  // Nothing may move it for as long as the pause lasts; neither a catch-up
+  // nor the device's callback runs a tick meanwhile.
   std::this_thread::sleep_for(300ms);
+  clock.CatchUp();
+  clock.DeviceWantsSound();
   EXPECT_EQ(clock.Now(), held);
   const auto resumed = std::chrono::steady_clock::now();
   clock.SetPaused(false);
@@ -100,10 +108,10 @@ struct Ticks {
       return true;
     });
   }
-  // Waits (a minute at most, against a hang) until `done` holds.
+  // Waits until `done` holds (the patience only against a hang).
   bool Until(const std::function<bool()>& done) {
     std::unique_lock guard(lock);
-    return changed.wait_for(guard, 60s, done);
+    return changed.wait_for(guard, test::kPatience, done);
   }
 };
 
@@ -122,6 +130,8 @@ TEST(TimerThreadClock, AKeyWaitSleepsAndTheKeyFindsTheTickItWouldHaveHad) {
     handled = ticks.handled;
   }
   size_t skips = 0;
+  // What must not happen, watched for a while: however little of it this
+  // machine gives the timer thread, nothing may run.
   std::this_thread::sleep_for(200ms);
   {
     // (A kick of the key wait itself may still bring one more step.)
@@ -178,7 +188,7 @@ class RecordedDevice : public SleepingDevice, public AudioPosition {
   }
   bool Until(size_t calls_made) {
     std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, 60s, [&] { return calls_.size() >= calls_made; });
+    return changed_.wait_for(guard, test::kPatience, [&] { return calls_.size() >= calls_made; });
   }
   std::vector<std::string> Calls() {
     std::lock_guard guard(lock_);
@@ -208,10 +218,14 @@ TEST(TimerThreadClock, TheDeviceStopsThroughAKeyWaitAndPlaysOnALeadBehindTheTick
   clock.KeyWait(true);
   ASSERT_TRUE(device.Until(1));
   EXPECT_EQ(device.Calls(), std::vector<std::string>{"stop"});
-  // Asleep on the steady clock; awake, the device plays on from the lead
-  // behind the tick it woke at.
-  std::this_thread::sleep_for(100ms);
-  clock.CatchUp();
+  // Asleep on the steady clock, until the time made up is some ticks past
+  // where it fell asleep; awake, the device plays on from the lead behind
+  // the tick it woke at, not the one it stopped at.
+  const uint64_t asleep_at = clock.Now();
+  ASSERT_TRUE(test::Eventually([&] {
+    clock.CatchUp();
+    return clock.Now() >= asleep_at + 20;
+  }));
   const uint64_t before = clock.Now();
   clock.KeyWait(false);
   ASSERT_TRUE(device.Until(2));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/test_support.h"
 
 namespace lum {
@@ -25,6 +27,35 @@ TEST(ProgressLine, SaysTheMachineTimeTheSpeedAndTheFiles) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProgressLine::Text(c.tick, c.wall_s, c.outputs), c.line);
+  }
+}
+
+// What a test reads off the terminal: the machine time of the last line
+// drawn over the ones before it.
+TEST(ProgressLine, TheMachineTimeShownIsReadBackFromTheLastLine) {
+  const auto drawn = [](uint64_t tick) {
+    return "\r" + ProgressLine::Text(tick, 1, "cut.mkv") + "\033[K";
+  };
+  struct Case {
+    const char* what;
+    std::string terminal;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"nothing yet", "", std::nullopt},
+      {"another line", "luminota: STOP\n", std::nullopt},
+      {"the first line", drawn(256), 0.4},
+      {"the last of three", drawn(256) + drawn(5826) + drawn(uint64_t{5826} * 9), 90.0},
+      {"an hour", drawn(2'097'393), 3600.0},
+      {"cleared, then a report", drawn(5826) + "\r\033[Kluminota: STOP\n", 10.0},
+      {"no time before the words", "\rabc machine time", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto seconds = test::MachineSecondsShown(c.terminal);
+    ASSERT_EQ(seconds.has_value(), c.seconds.has_value()) << c.what;
+    if (seconds) {
+      EXPECT_NEAR(*seconds, *c.seconds, 0.05) << c.what;
+    }
   }
 }
 

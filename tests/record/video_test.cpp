@@ -2,15 +2,11 @@
 // tools, and held against the WAV and the snapshots of the same run.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
-#include <thread>
 
 #include "record/decoded_video.h"
 #include "support/audio/wav_reader.h"
@@ -178,23 +174,18 @@ TEST(Video, AnInterruptedRunLeavesAPlayableFile) {
   test::TempDir dir;
   fs::copy_file(fs::path(LUMINOTA_BUILD_DIR) / "examples" / "luminota.bsv", dir / "luminota.bsv");
   const fs::path video = dir / "cut.mkv";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    if (!freopen("/dev/null", "wb", stderr)) _exit(121);
-    // The machine sleeps an hour at the first question: the signal comes
-    // while the clock runs.
-    execl(LUMINOTA_BINARY, LUMINOTA_BINARY, "--headless", "--type", "{wait 3600}13", "--video",
-          video.c_str(), "--video-size", "160x120", static_cast<char*>(nullptr));
-    _exit(124);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // a stop signal ends the run, its outputs finished
+  // The machine sleeps an hour at the first question: the signal comes
+  // while the clock runs, once the progress line has shown two seconds of
+  // it rendered.
+  test::OnATerminal run({LUMINOTA_BINARY, "--headless", "--type", "{wait 3600}13", "--video",
+                         video.string(), "--video-size", "160x120"},
+                        dir.path());
+  ASSERT_TRUE(run.WaitFor([](const std::string& shown) {
+    return test::MachineSecondsShown(shown).value_or(0) >= 2.0;
+  })) << run.shown();
+  kill(run.pid(), SIGINT);
+  // A stop signal ends the run, its outputs finished.
+  EXPECT_EQ(run.Wait(), 0) << run.shown();
   ASSERT_TRUE(fs::exists(video));
   EXPECT_GT(test::FormatSeconds(video), 1.0);
   EXPECT_EQ(test::CommandOutput("ffmpeg -v error -i '" + video.string() +

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -162,13 +164,16 @@ RunResult Started::Wait(double give_up_after_s) {
   return r;
 }
 
-std::string RunOnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                           int& exit_code) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) {
+OnATerminal::OnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                         const Environment& env) {
+  pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(120);
+    for (const auto& [name, value] : env) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): the forked child has one thread
+      setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<std::string> copy = argv;
     std::vector<char*> args;
     args.reserve(copy.size() + 1);
@@ -177,14 +182,87 @@ std::string RunOnATerminal(const std::vector<std::string>& argv, const std::file
     execv(args[0], args.data());
     _exit(124);
   }
-  std::string seen;
+}
+
+OnATerminal::~OnATerminal() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool OnATerminal::ReadSome(int wait_ms) {
+  if (master_ < 0) return false;
+  pollfd poller{master_, POLLIN, 0};
+  const int ready = ::poll(&poller, 1, wait_ms);
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready == 0) return true;
   char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+  const ssize_t n = ready > 0 ? ::read(master_, buffer, sizeof buffer) : -1;
+  if (n > 0) {
+    shown_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  if (n < 0 && errno == EINTR) return true;
+  // The program's side closed (EIO once no one holds it), or a failure.
+  close(master_);
+  master_ = -1;
+  return false;
+}
+
+bool OnATerminal::WaitFor(const std::function<bool(const std::string&)>& shows,
+                          std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (shows(shown_)) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !ReadSome(static_cast<int>(std::min<int64_t>(left.count(), 100)))) {
+      return shows(shown_);
+    }
+  }
+}
+
+int OnATerminal::Wait(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end && ReadSome(100)) {
+  }
+  if (pid_ <= 0) return -1;
+  if (master_ >= 0) kill(pid_, SIGKILL);  // still running at the limit: a hang
   int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return seen;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string RunOnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                           int& exit_code) {
+  OnATerminal run(argv, cwd);
+  exit_code = run.Wait();
+  return run.shown();
+}
+
+std::optional<double> MachineSecondsShown(const std::string& terminal) {
+  const size_t words = terminal.rfind(" machine time");
+  if (words == std::string::npos) return std::nullopt;
+  const size_t start = terminal.rfind('\r', words);
+  const size_t from = start == std::string::npos ? 0 : start + 1;
+  const std::string time = terminal.substr(from, words - from);
+  long minutes = 0;
+  double seconds = 0;
+  char end = 0;
+  if (std::sscanf(time.c_str(), "%ld:%lf%c", &minutes, &seconds, &end) != 2) return std::nullopt;
+  return static_cast<double>(minutes) * 60 + seconds;
+}
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace lum::test

@@ -3,12 +3,27 @@
 // luminota program.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lum::test {
+
+// The longest a test waits for the program (or an X tool) to give its own
+// sign: a title, a line, a file, an exit. Only a hang comes near it, so a
+// machine however loaded never fails a test by being slow.
+inline constexpr std::chrono::minutes kPatience{2};
+
+// Polls `done` every 20 ms until it holds (true), or `limit` has passed.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience);
+
+// Variables added to a started program's environment.
+using Environment = std::map<std::string, std::string>;
 
 // A fresh empty folder, removed when the object goes.
 class TempDir {
@@ -73,10 +88,45 @@ class Started {
   int status_ = 0;
 };
 
-// Runs a built program with stderr, stdout and stdin on a terminal of its
-// own (a pseudo-terminal), in `cwd`; everything the terminal got, and the
-// exit code in `exit_code`.
+// A built program (argv[0], a path) with stderr, stdout and stdin on a
+// terminal of its own (a pseudo-terminal), in `cwd` with `env` added, left
+// to run while the test reads what the terminal shows and signals it.
+// Killed if still running when it goes.
+class OnATerminal {
+ public:
+  OnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+              const Environment& env = {});
+  ~OnATerminal();
+  OnATerminal(const OnATerminal&) = delete;
+  OnATerminal& operator=(const OnATerminal&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Reads the terminal until `shows` holds of all it has shown, the
+  // program has closed it, or `limit` has passed; whether it held.
+  bool WaitFor(const std::function<bool(const std::string&)>& shows,
+               std::chrono::milliseconds limit = kPatience);
+  // Reads the terminal to its end and reaps the program, killed when it
+  // still runs after `limit`: its exit code (128 + a signal's number).
+  int Wait(std::chrono::milliseconds limit = kPatience);
+  // Everything the terminal has shown so far.
+  const std::string& shown() const { return shown_; }
+
+ private:
+  // Reads what has come, waiting at most `wait_ms`; false at the end.
+  bool ReadSome(int wait_ms);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string shown_;
+};
+
+// Runs a built program on a terminal of its own to its end (OnATerminal);
+// everything the terminal got, and the exit code in `exit_code`.
 std::string RunOnATerminal(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                            int& exit_code);
+
+// The machine time the last progress line on `terminal` shows ("1:02.5
+// machine time, ..."), in seconds; none before the first.
+std::optional<double> MachineSecondsShown(const std::string& terminal);
 
 }  // namespace lum::test

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "host/frontend/timer_thread.h"
@@ -160,16 +161,35 @@ TEST(DeviceSpeaker, SteadyClockKeepsTimeWithoutADevice) {
   EXPECT_EQ(tone.state().waiting, 0);
 }
 
+// A clock that counts the looks at the conditions of the waits on it: after
+// the waiting thread's own first look, each is the timer thread's, after a
+// tick, while the thread waits.
+class WatchedClock : public TimerThreadClock {
+ public:
+  void WaitUntil(const std::function<bool()>& done) override {
+    TimerThreadClock::WaitUntil([&] {
+      looks_.fetch_add(1);
+      return done();
+    });
+  }
+  uint64_t looks() const { return looks_.load(); }
+
+ private:
+  std::atomic<uint64_t> looks_{0};
+};
+
 TEST(DeviceSpeaker, ShutdownEndsAWaitingCall) {
-  TimerThreadClock clock;
+  WatchedClock clock;
   ClockHost host(clock);
   ProgramEnding ending;
   ToneService tone(host, ending);
   clock.Start(nullptr);
   tone.PlayTone(440, 1000);
   tone.PlayTone(440, 1000);
+  const uint64_t looked = clock.looks();
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The third call waits: the timer thread has looked at its condition.
+    EXPECT_TRUE(test::Eventually([&] { return clock.looks() >= looked + 2; }));
     clock.Shutdown(7);
   });
   try {
@@ -183,6 +203,24 @@ TEST(DeviceSpeaker, ShutdownEndsAWaitingCall) {
   EXPECT_FALSE(tone.state().running);
 }
 
+// What the ending thread sees of the clock as it passes a sink's Finish:
+// put before and after the WAV's, they hold the ticks and the time of its
+// finishing.
+class FinishMark : public SpeakerSink {
+ public:
+  explicit FinishMark(const MachineClock& clock) : clock_(clock) {}
+  void OnSpeaker(const SpeakerEvent&) override {}
+  void Finish() override {
+    tick = clock_.Now();
+    at = std::chrono::steady_clock::now();
+  }
+  uint64_t tick = 0;
+  std::chrono::steady_clock::time_point at;
+
+ private:
+  const MachineClock& clock_;
+};
+
 // Nothing blocks under the tick lock ("interrupts disabled"): finishing the
 // window's WAV waits for a device that has stopped for up to a second, and
 // the ticks must go on meanwhile.
@@ -193,25 +231,22 @@ TEST(TickLock, FinishingTheWindowsWavWaitsOutsideTheLock) {
   ClockHost host(clock);
   ProgramEnding ending;
   ToneService tone(host, ending);
+  FinishMark begun(clock), done(clock);
+  tone.AddSpeakerSink(&begun);
   ToneOutputOptions options;
   options.wav_file = (dir / "w.wav").string();
   ToneOutputs outputs(options, &tap);
   outputs.AttachTo(tone);
+  tone.AddSpeakerSink(&done);
   clock.Start(nullptr);
   clock.SleepUntil(clock.Now() + 50);  // the end lies beyond what the tap holds
 
-  std::atomic<bool> finished{false};
-  std::thread ending_thread([&] {
-    ending.Abandon();
-    finished = true;
-  });
-  // While the WAV waits for the device, the timer thread keeps ticking.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_FALSE(finished) << "the wait for the device did not happen";
-  const uint64_t before = clock.Now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_GT(clock.Now(), before + 50) << "the ticks stopped while the WAV was finished";
-  ending_thread.join();
+  ending.Abandon();
+  // The WAV waited the whole second for the device, and the timer thread
+  // kept ticking (on the steady clock) while it waited.
+  EXPECT_GE(done.at - begun.at, std::chrono::seconds(1))
+      << "the wait for the device did not happen";
+  EXPECT_GT(done.tick, begun.tick + 50) << "the ticks stopped while the WAV was finished";
   clock.Stop();
   // And the file was finished: the rest as silence, up to the end.
   const WavData wav = ReadWav(options.wav_file);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <vector>
 
 #include "host/machine_time.h"
@@ -56,6 +58,91 @@ TEST(SampleTap, ASilenceComesOutAsItsZerosInItsPlace) {
       EXPECT_EQ(taken, expected);
       EXPECT_EQ(tap.lost(), 0u);
     }
+  }
+}
+
+// The ring read a batch at a time: every Take hands out as much as there
+// is, up to its most, in the order it went in, and the writer never sleeps
+// while values are left of a batch.
+TEST(SampleTap, ABatchTakenFromTheRingComesOutWholeAndInOrder) {
+  struct Step {
+    enum Kind { kPut, kSilence, kTake, kWait } kind;
+    size_t count;  // values put, zeros, most taken
+  };
+  using S = Step;
+  // `round` `times` over, after `first`.
+  const auto repeated = [](std::vector<Step> first, const std::vector<Step>& round, int times) {
+    for (int i = 0; i < times; ++i) first.insert(first.end(), round.begin(), round.end());
+    return first;
+  };
+  struct Case {
+    const char* what;
+    size_t capacity;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"empty, then taken none at a time",
+       1 << 18,
+       {{S::kTake, 16}, {S::kPut, 3}, {S::kTake, 0}, {S::kTake, 16}, {S::kTake, 16}}},
+      {"values left of a batch",
+       1 << 18,
+       {{S::kPut, 5}, {S::kTake, 2}, {S::kWait, 0}, {S::kTake, 2}, {S::kWait, 0}, {S::kTake, 9}}},
+      {"a marker mid-batch, its zeros past the take", 1 << 18,
+       repeated({{S::kPut, 3}, {S::kSilence, 10}, {S::kPut, 2}, {S::kTake, 5}, {S::kWait, 0}},
+                {{S::kTake, 4}}, 3)},
+      {"a marker taken one value at a time", 1 << 18,
+       repeated({{S::kPut, 1}, {S::kSilence, 2}, {S::kPut, 1}}, {{S::kTake, 1}}, 5)},
+      {"the ring wraps, markers across its end", 7,
+       repeated({}, {{S::kPut, 4}, {S::kSilence, 3}, {S::kTake, 5}, {S::kPut, 2}, {S::kTake, 100}},
+                20)},
+      {"markers after whole blocks of samples and within one",
+       1 << 18,
+       {{S::kPut, 32},
+        {S::kSilence, 4},
+        {S::kPut, 21},
+        {S::kSilence, 2},
+        {S::kPut, 20},
+        {S::kTake, 40},
+        {S::kTake, 100}}},
+      {"a marker across two batches",
+       1 << 18,
+       {{S::kPut, 1023}, {S::kSilence, 5}, {S::kPut, 1500}, {S::kTake, 1025}, {S::kTake, 4096}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleTap tap(c.capacity);
+    std::vector<float> expected, taken;
+    float next = 0.0f;
+    for (const Step& step : c.steps) {
+      if (step.kind == S::kPut) {
+        std::vector<float> values(step.count);
+        for (float& v : values) v = next += 1.0f / 1024;
+        tap.Put(values.data(), values.size());
+        expected.insert(expected.end(), values.begin(), values.end());
+      } else if (step.kind == S::kSilence) {
+        tap.PutSilence(step.count);
+        expected.insert(expected.end(), step.count, 0.0f);
+      } else if (step.kind == S::kTake) {
+        std::vector<float> block(step.count + 1, -9.0f);
+        const size_t n = tap.Take(block.data(), step.count);
+        EXPECT_EQ(n, std::min(step.count, expected.size() - taken.size()));
+        EXPECT_EQ(block[step.count], -9.0f) << "written past the most";
+        taken.insert(taken.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(n));
+      } else {
+        // Something is left to take: the writer must not sleep.
+        auto waited = std::async(std::launch::async, [&] { tap.WaitForMore(); });
+        const bool woke = waited.wait_for(test::kPatience) == std::future_status::ready;
+        if (!woke) tap.Wake();
+        EXPECT_TRUE(woke) << "asleep with " << expected.size() - taken.size() << " left";
+      }
+    }
+    std::vector<float> block(4096);
+    for (size_t n; (n = tap.Take(block.data(), block.size())) > 0;) {
+      taken.insert(taken.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(n));
+    }
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(tap.lost(), 0u);
+    EXPECT_EQ(tap.offered(), expected.size());
   }
 }
 

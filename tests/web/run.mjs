@@ -22,6 +22,8 @@ const luminota = resolve(args.luminota || join(source, 'build/release/src/lumino
 const imageTool = resolve(args.image || join(source, 'build/release/tools/luminota-image'));
 
 const kTicksPerSecond = 1193182 / 2048;
+// The longest a test waits for the page's own sign of a state it must reach.
+const kPatienceMs = 120000;
 
 // --- the headless reference ---
 function headless(keys, bsv) {
@@ -122,6 +124,18 @@ async function canvasDifferences(page, png, withCursor = false) {
   }, [png.toString('base64'), withCursor]);
 }
 
+// The canvas against a headless PNG, looked at again after each of the
+// page's frames while they catch up with its keys; the patience only
+// guards against a hang.
+async function canvasBecomes(page, png) {
+  const end = Date.now() + kPatienceMs;
+  for (;;) {
+    const d = await canvasDifferences(page, png);
+    if (d.differ === 0 || Date.now() > end) return d;
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+  }
+}
+
 async function pageSamples(page) {
   const samples = await page.evaluate(async () => {
     const all = await luminota.samples();
@@ -184,9 +198,15 @@ test('a prompt in silence suspends the sound, and the machine plays on after it'
   const dialogue = tour.slice(0, tour.indexOf('{wait') - 1);
   const page = await openPage(browser, base, 'record=1&keys=' + encodeURIComponent(dialogue));
   await page.waitForFunction(() => luminota.audioState() === 'suspended', null, { timeout: 20000, polling: 100 });
-  const suspendedAt = await page.evaluate(() => performance.now());
-  await page.waitForTimeout(3000);
-  check(await page.evaluate(() => luminota.audioState()) === 'suspended', 'the sound did not stay suspended');
+  // Where the machine's time stood: it paces its ticks ahead of the frames
+  // taken, which stand still while it sleeps at the prompt.
+  const suspendedFrames = await page.evaluate(() => luminota.samplesTaken());
+  // Three seconds of the page's own clock, the sound suspended all along.
+  const held = await page.waitForFunction((from) => {
+    if (luminota.audioState() !== 'suspended') return 'resumed';
+    return performance.now() >= from + 3000 ? 'held' : false;
+  }, await page.evaluate(() => performance.now()), { timeout: 60000, polling: 100 }).then((h) => h.jsonValue());
+  check(held === 'held', 'the sound did not stay suspended');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => luminota.audioState() === 'running', null, { timeout: 5000, polling: 50 });
   const walkAt = await page.waitForFunction(() => {
@@ -194,9 +214,9 @@ test('a prompt in silence suspends the sound, and the machine plays on after it'
     return log && log.split('\n').length > 3 ? Number(log.split('\n')[2].split(',')[1]) : 0;
   }, null, { timeout: 10000, polling: 100 }).then((h) => h.jsonValue());
   // The machine's time went on while the sound was suspended: the walk
-  // began three seconds of it after the suspension (one spared).
-  const pageSeconds = suspendedAt / 1000;
-  check(walkAt / kTicksPerSecond > pageSeconds + 2, `the walk began at ${(walkAt / kTicksPerSecond).toFixed(2)} s of machine time, after ${pageSeconds.toFixed(2)} s on the page and 3 s suspended`);
+  // began three seconds of it after the suspension (half a second spared).
+  const suspendedSeconds = suspendedFrames / 48000;
+  check(walkAt / kTicksPerSecond > suspendedSeconds + 2.5, `the walk began at ${(walkAt / kTicksPerSecond).toFixed(2)} s of machine time, after ${suspendedSeconds.toFixed(2)} s of it and 3 s suspended`);
   // Three seconds of the walk heard.
   const compared = Math.ceil((walkAt / kTicksPerSecond + 3) * 48000);
   await page.waitForFunction((n) => luminota.samplesTaken() >= n, compared + 48000, { timeout: 20000, polling: 250 });
@@ -217,12 +237,7 @@ test('keys typed on the page reach the program as in the window', async (browser
   await page.keyboard.press('x');
   const ref = headless('13{Enter}x', join(site, 'luminota.bsv'));
   const want = ref.shots.filter((s) => s.name.endsWith('-key.png')).pop();
-  let d;
-  for (let tries = 0; tries < 50; ++tries) {
-    d = await canvasDifferences(page, want.png);
-    if (d.differ === 0) break;
-    await page.waitForTimeout(100);
-  }
+  const d = await canvasBecomes(page, want.png);
   check(d.differ === 0, `${d.differ} pixels differ from the headless screen after the same keys`);
   const first = await canvasDifferences(page, ref.shots[0].png);
   check(first.differ > 0, 'the screen is still the first prompt');
@@ -542,17 +557,6 @@ async function waitingForAnswer(page) {
   return page.evaluate(() => luminota.waits());
 }
 
-// The canvas against a headless PNG, looked at again while the page's
-// frames catch up with its keys.
-async function canvasBecomes(page, png) {
-  let d;
-  for (let tries = 0; tries < 50; ++tries) {
-    d = await canvasDifferences(page, png);
-    if (d.differ === 0) break;
-    await page.waitForTimeout(100);
-  }
-  return d;
-}
 
 test('the live region holds each question as asked, the gloss changes with it, axe finds nothing serious', async (browser, base) => {
   const page = await openPage(browser, base, '');

@@ -61,19 +61,30 @@ class WindowEnding : public ::testing::Test {
     test::WriteFile(dir_ / "w.wav", "an older recording");
   }
 
+  // The run with every output, in a window on the screen; the transcript
+  // in window.txt.
+  std::unique_ptr<test::Child> Start(const std::string& keys) {
+    std::vector<std::string> args = {"--wav", "w.wav", "--midi", "w.mid", "--tone-log", "w.csv"};
+    if (!keys.empty()) args.insert(args.end(), {"--type", keys});
+    auto run = test::StartWindowed(x_, dir_.path(), args);
+    EXPECT_FALSE(x_.FocusWindow(test::kPatience).empty());
+    return run;
+  }
+
   // The walk under way: the tone log (a new file, so it grows in place)
   // has a few rows.
   std::unique_ptr<test::Child> StartTheWalk() {
-    auto run = std::make_unique<test::Child>(
-        std::vector<std::string>{LUMINOTA_BINARY, "--scale", "1", "--type", kKeysToTheWalk, "--wav",
-                                 "w.wav", "--midi", "w.mid", "--tone-log", "w.csv"},
-        dir_.path(),
-        test::Environment{{"DISPLAY", x_.display()},
-                          {"SDL_AUDIODRIVER", "dummy"},
-                          {"ASAN_OPTIONS", "detect_leaks=0"}},
-        dir_ / "stdout", dir_ / "stderr");
+    auto run = Start(kKeysToTheWalk);
     EXPECT_TRUE(
         test::Eventually([&] { return test::LinesIn(dir_ / "w.csv") > 5; }, test::kPatience));
+    return run;
+  }
+
+  // The program waits for the answer to its first question, on the
+  // screen and in the transcript.
+  std::unique_ptr<test::Child> StartToTheFirstQuestion() {
+    auto run = Start("");
+    EXPECT_TRUE(test::Eventually([&] { return test::Holds(dir_ / "window.txt", "Schermo N"); }));
     return run;
   }
 
@@ -93,20 +104,31 @@ class WindowEnding : public ::testing::Test {
   test::TempDir dir_;
 };
 
+// Each stop signal, as the program waits for a key (the first question)
+// and as it waits on the clock (the walk).
 TEST_F(WindowEnding, EachStopSignalFinishesTheOutputsAndExitsWithZero) {
-  for (const int signal_number : {SIGHUP, SIGTERM, SIGINT}) {
+  struct Case {
+    int signal_number;
+    bool walking;
+  };
+  const Case cases[] = {
+      {SIGHUP, false}, {SIGTERM, false}, {SIGINT, false},
+      {SIGHUP, true},  {SIGTERM, true},  {SIGINT, true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "signal " + std::to_string(c.signal_number) +
+                             (c.walking ? " in the walk" : " at the first question");
     std::filesystem::remove(dir_ / "w.csv");
-    auto run = StartTheWalk();
-    run->Signal(signal_number);
-    ASSERT_EQ(run->Wait(test::kPatience), 0) << "signal " << signal_number << "\n"
-                                             << test::ReadFile(dir_ / "stderr");
+    auto run = c.walking ? StartTheWalk() : StartToTheFirstQuestion();
+    run->Signal(c.signal_number);
+    ASSERT_EQ(run->Wait(test::kPatience), 0) << name << "\n" << test::ReadFile(dir_ / "stderr");
     // Nothing but, on a machine loaded down (the sanitizers' builds), the
     // line that says the sound ran dry: a measure of the machine, not of
     // the ending.
     const std::string said = test::ReadFile(dir_ / "stderr");
     const bool ran_dry =
         said.rfind("luminota: the sound ran dry ", 0) == 0 && said.find('\n') == said.size() - 1;
-    EXPECT_TRUE(said.empty() || ran_dry) << "signal " << signal_number << ": " << said;
+    EXPECT_TRUE(said.empty() || ran_dry) << name << ": " << said;
     ExpectWholeOutputs();
   }
 }
@@ -150,18 +172,21 @@ TEST_F(WindowEnding, AFullDiskEndsTheRunWithTwoAndLeavesTheOtherOutputs) {
 
 // Headless a run takes real time only while it renders: a key script that
 // waits for a day of machine time, recorded at a high rate, keeps it busy
-// long enough for the signal to come mid-run.
+// long enough for the signal to come mid-run, once the progress line on its
+// terminal has shown a second of the wait rendered.
 TEST(HeadlessEnding, AHangUpFinishesTheOutputsAndExitsWithZero) {
   test::TempDir dir;
   test::WriteMode13Picture(dir / "luminota.bsv");
   test::WriteFile(dir / "w.wav", "an older recording");
-  test::Child run({LUMINOTA_BINARY, "--headless", "--type", "13{Enter}{wait 86000}x", "--wav",
-                   "w.wav", "--sample-rate", "192000", "--transcript", "t.txt"},
-                  dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}}, dir / "stdout", dir / "stderr");
+  test::OnATerminal run({LUMINOTA_BINARY, "--headless", "--type", "13{Enter}{wait 86000}x", "--wav",
+                         "w.wav", "--sample-rate", "192000", "--transcript", "t.txt"},
+                        dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_TRUE(test::Eventually([&] { return test::LinesIn(dir / "t.txt") >= 4; }, test::kPatience));
-  std::this_thread::sleep_for(200ms);
-  run.Signal(SIGHUP);
-  ASSERT_EQ(run.Wait(test::kPatience), 0) << test::ReadFile(dir / "stderr");
+  ASSERT_TRUE(run.WaitFor([](const std::string& shown) {
+    return test::MachineSecondsShown(shown).value_or(0) >= 1.0;
+  })) << run.shown();
+  kill(run.pid(), SIGHUP);
+  ASSERT_EQ(run.Wait(), 0) << run.shown();
   ExpectWholeWav(test::ReadFile(dir / "w.wav"));
   EXPECT_NE(test::ReadFile(dir / "t.txt").find("Schermo N"), std::string::npos);
 }

@@ -153,17 +153,6 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheRunWithZero) {
   EXPECT_EQ(test::ReadFile(dir_ / "stderr"), "");
 }
 
-TEST_F(WindowRun, InterruptAndTerminateEndTheRunWithZero) {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    auto run = Start({});
-    WindowOnScreen();
-    EXPECT_TRUE(Eventually([&] { return Transcript().find(kModeQuestion) != std::string::npos; },
-                           test::kPatience));
-    run->Signal(signal_number);
-    EXPECT_EQ(run->Wait(test::kPatience), 0) << "signal " << signal_number;
-  }
-}
-
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
   test::TempDir dir;
   Child run({LUMINOTA_BINARY}, dir.path(),

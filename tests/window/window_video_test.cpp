@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <thread>
 
 #include "support/test_support.h"
 #include "window/x_session.h"
 
 namespace lum {
 namespace {
-
-using namespace std::chrono_literals;
 
 // The standard output of a shell command, and its status.
 std::string ShellOutput(const std::string& command, int& status) {
@@ -30,19 +27,18 @@ TEST(WindowVideo, ClosingTheWindowLeavesAPlayableFile) {
   const auto video = dir / "window.mkv";
   test::Child run(
       {LUMINOTA_BINARY, "--scale", "1", "--video", video.string(), "--video-size", "160x120",
-       "--transcript", (dir / "window.txt").string()},
+       "--transcript", (dir / "window.txt").string(), "--type", "{wait 1.5}1"},
       dir.path(),
       {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
       dir / "stdout", dir / "stderr");
   const std::string id = x.FindWindow("LUMINOTA", test::kPatience);
+  EXPECT_TRUE(test::Eventually([&] { return test::Holds(dir / "window.txt", "Schermo N"); }));
+  // The script's one key comes after a second and a half of machine time;
+  // the title says "script" until it has come.
   EXPECT_TRUE(test::Eventually(
-      [&] {
-        std::error_code ec;
-        return std::filesystem::exists(dir / "window.txt", ec) &&
-               test::ReadFile(dir / "window.txt").find("Schermo N") != std::string::npos;
-      },
-      test::kPatience));
-  std::this_thread::sleep_for(1500ms);  // a second and a half of machine time
+      [&] { return x.Title(id) == "LUMINOTA \u00B7 Schermo N\u00B0 (1..2, 7..11, 13)"; },
+      test::kPatience))
+      << x.Title(id);
   x.CloseWindow(id);
   EXPECT_EQ(run.Wait(test::kPatience), 0);
   int status = -1;

@@ -251,6 +251,11 @@ size_t LinesIn(const std::filesystem::path& path) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+bool Holds(const std::filesystem::path& path, const std::string& text) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) && ReadFile(path).find(text) != std::string::npos;
+}
+
 std::string XServer::FocusWindow(std::chrono::milliseconds limit) const {
   std::string id = FindWindow("LUMINOTA", limit);
   Tool({"xdotool", "windowfocus", "--sync", id});
@@ -267,15 +272,6 @@ std::string XServer::Title(const std::string& window_id) const {
   std::string title = Tool({"xdotool", "getwindowname", window_id});
   if (!title.empty() && title.back() == '\n') title.pop_back();
   return title;
-}
-
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
 }
 
 }  // namespace lum::test

@@ -7,21 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace lum::test {
-
-using Environment = std::map<std::string, std::string>;
-
-// The longest a test waits for the program (or an X tool) to give its own
-// sign: a title, a line, a file, an exit. Only a hang comes near it, so a
-// machine however loaded never fails a test by being slow.
-inline constexpr std::chrono::minutes kPatience{2};
 
 // A process of the test, killed (and reaped) if it still runs at the end.
 class Child {
@@ -112,8 +105,7 @@ Image ReadPng(const std::filesystem::path& path);
 
 // The lines of a file that a run is writing; 0 while it does not exist.
 size_t LinesIn(const std::filesystem::path& path);
-
-// Polls `done` every 20 ms until it holds (true), or `limit` has passed.
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience);
+// Whether a file that a run is writing holds `text` yet.
+bool Holds(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace lum::test

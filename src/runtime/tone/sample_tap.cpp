@@ -1,7 +1,6 @@
 #include "runtime/tone/sample_tap.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace lum {
@@ -21,7 +20,7 @@ float MarkerFloat() {
 bool IsSilenceMarker(float s) {
   uint32_t bits = 0;
   std::memcpy(&bits, &s, sizeof bits);
-  return std::isnan(s) && bits == kSilenceBits;
+  return bits == kSilenceBits;
 }
 
 }  // namespace
@@ -65,29 +64,56 @@ size_t SampleTap::Take(float* out, size_t max) {
       n += k;
       continue;
     }
-    // One value at a time: a run of zeros must come out where it went in.
-    float s = 0.0f;
-    if (ring_.TakeEach(1, [&](float v) { s = v; }) == 0) break;
-    if (marker_part_ == 1) {
-      marker_count_ = static_cast<uint64_t>(s);
-      marker_part_ = 2;
-    } else if (marker_part_ == 2) {
-      zeros_ = marker_count_ + static_cast<uint64_t>(s) * kHalf;
-      marker_part_ = 0;
-    } else if (IsSilenceMarker(s)) {
-      marker_part_ = 1;
-    } else {
-      out[n++] = s;
+    if (batch_at_ == batch_end_) {
+      size_t i = 0;
+      batch_end_ = ring_.TakeEach(batch_.size(), [&](float v) { batch_[i++] = v; });
+      batch_at_ = 0;
+      if (batch_end_ == 0) break;
+    }
+    // A run of zeros comes out where it went in: the values after its
+    // marker wait in the batch until its zeros are out.
+    while (batch_at_ < batch_end_ && n < max && zeros_ == 0) {
+      if (marker_part_ == 0) {
+        // The samples up to the next marker, at once.
+        const size_t k = PlainSamples(std::min(batch_end_ - batch_at_, max - n));
+        std::copy_n(batch_.begin() + static_cast<ptrdiff_t>(batch_at_), k, out + n);
+        batch_at_ += k;
+        n += k;
+        if (batch_at_ == batch_end_ || n == max) break;
+        ++batch_at_;  // the marker
+        marker_part_ = 1;
+      } else if (marker_part_ == 1) {
+        marker_count_ = static_cast<uint64_t>(batch_[batch_at_++]);
+        marker_part_ = 2;
+      } else {
+        zeros_ = marker_count_ + static_cast<uint64_t>(batch_[batch_at_++]) * kHalf;
+        marker_part_ = 0;
+      }
     }
   }
   return n;
 }
 
+size_t SampleTap::PlainSamples(size_t most) const {
+  const float* v = batch_.data() + batch_at_;
+  size_t k = 0;
+  // A block at a time while none of it is a marker (the compiler's vectors
+  // look at a block at once), then value by value.
+  constexpr size_t kBlock = 16;
+  for (; k + kBlock <= most; k += kBlock) {
+    bool marker = false;
+    for (size_t j = 0; j < kBlock; ++j) marker |= IsSilenceMarker(v[k + j]);
+    if (marker) break;
+  }
+  while (k < most && !IsSilenceMarker(v[k])) ++k;
+  return k;
+}
+
 void SampleTap::WaitForMore() {
   std::unique_lock guard(sleep_lock_);
   wanted_.store(true);
-  // Put since the last Take: no sleep.
-  if (!ring_.Empty() || zeros_ > 0) {
+  // Put since the last Take, or left of its batch: no sleep.
+  if (!ring_.Empty() || zeros_ > 0 || batch_at_ < batch_end_) {
     wanted_.store(false);
     return;
   }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "host/single_producer_ring.h"
 
@@ -14,16 +15,18 @@ namespace lum {
 
 class SampleTap {
  public:
-  explicit SampleTap(size_t capacity = 1 << 18) : ring_(capacity) {}
+  explicit SampleTap(size_t capacity = 1 << 18) : ring_(capacity), batch_(kBatch) {}
 
   // The callback's side; what does not fit is counted as lost.
   void Put(const float* samples, size_t count);
   // `count` zeros, kept as their number (the producer's side).
   void PutSilence(uint64_t count);
   // The writer's side: up to `max` samples into `out`; returns how many.
+  // The ring is read a batch at a time; what of it is not handed out yet
+  // comes first at the next Take.
   size_t Take(float* out, size_t max);
   // The writer's side: waits until something has been put since the last
-  // Take found nothing, or Wake is called.
+  // Take found nothing (nothing is left of its batch), or Wake is called.
   void WaitForMore();
   void Wake();
 
@@ -33,8 +36,16 @@ class SampleTap {
 
  private:
   void WakeWriter();
+  // How many of the batch's values from batch_at_ on, `most` at the most,
+  // are samples before a silence's marker.
+  size_t PlainSamples(size_t most) const;
+
+  static constexpr size_t kBatch = 1024;  // values taken from the ring at once
 
   SingleProducerRing<float> ring_;
+  std::vector<float> batch_;  // the writer's: values taken from the ring
+  size_t batch_at_ = 0;       // the first of them not yet looked at
+  size_t batch_end_ = 0;
   uint64_t zeros_ = 0;   // the writer's: zeros still to hand out
   int marker_part_ = 0;  // the writer's: halves of a count still to read
   uint64_t marker_count_ = 0;

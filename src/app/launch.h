@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/run/machine_run.h"
 #include "host/key_script.h"
-#include "host/machine_options.h"
-#include "program/services.h"
-#include "runtime/tone/tone_outputs.h"
 
 namespace lum {
 
@@ -18,13 +16,10 @@ int Main(int argc, char** argv);
 // OptionError (unreadable file) naming the source.
 KeyScript LoadKeyScript(const HostOptions& options);
 
-// The tone service's files (--wav, --tone-log, --midi) as the options ask.
-ToneOutputOptions ToneOutputsOf(const HostOptions& options);
-
-// The options every host is built from.
-void FillMachineOptions(const HostOptions& options, KeyScript script, MachineOptions& m);
-// The drive and the adapter of the machine.
-MachineSetup SetupOf(const HostOptions& options);
+// The parts of a run that the options ask for beyond its files: the
+// recordings (their sound at `sample_rate`), the snapshots, and with
+// `progress` the progress line when stderr is a terminal.
+std::vector<RunPartMaker> PartsOf(const HostOptions& options, uint32_t sample_rate, bool progress);
 
 // Runs the program headless with these options; returns the exit code.
 int RunHeadless(const HostOptions& options, KeyScript script);

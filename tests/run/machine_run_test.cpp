@@ -17,6 +17,7 @@
 #include "program/program.h"
 #include "program/run_machine.h"
 #include "runtime/errors/raise.h"
+#include "support/case_name.h"
 #include "support/headless_machine.h"
 #include "support/test_support.h"
 
@@ -70,7 +71,7 @@ TEST_P(UnopenedFile, EndsTheRunBeforeAnyPartAndLeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnopenedFile, ::testing::ValuesIn(kUnopened),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return CaseName(info.index, info.param.name); });
 
 // What a part heard, and what the ending had done by then.
 struct Heard {
@@ -128,7 +129,37 @@ TEST_P(RunEnding, APartHearsTheProgramEndBeforeTheEndingAndGoesWithTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RunEnding, ::testing::ValuesIn(kEndings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return CaseName(info.index, info.param.name); });
+
+// A tone file that fails: the run's failure (exit 2), or, where the run
+// says so (the page's files in memory), that file's alone.
+struct ToneFailureCase {
+  const char* name;
+  bool ends_the_run;
+  int exit_code;
+};
+
+const ToneFailureCase kToneFailures[] = {
+    {"EndsTheRun", true, 2},
+    {"LeftToTheFile", false, 0},
+};
+
+class ToneFileFailure : public ::testing::TestWithParam<ToneFailureCase> {};
+
+TEST_P(ToneFileFailure, FailsTheRunOnlyWhereTheRunSaysSo) {
+  TempDir dir;
+  HeadlessHost host({ParseKeyScript("x", true)});
+  RunOptions options;
+  options.tone.tone_log_file = "/dev/full";  // every write fails: no room
+  options.setup.drive_root = dir.path();
+  options.tone_failures_end_the_run = GetParam().ends_the_run;
+  MachineRun run(host, options);
+  EXPECT_EQ(run.Machine([](Services& s) { s.tone.PlayTone(440, 2); }), GetParam().exit_code);
+  EXPECT_EQ(host.failure().failed(), GetParam().ends_the_run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ToneFileFailure, ::testing::ValuesIn(kToneFailures),
+                         [](const auto& info) { return CaseName(info.index, info.param.name); });
 
 TEST(ConsoleListener, HearsEveryCharacterTheTranscriptGetsInItsOrder) {
   HeadlessMachine m("12\nabc\n");

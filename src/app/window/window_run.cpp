@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/launch.h"
 #include "app/run/machine_run.h"
+#include "app/run_parts.h"
 #include "base/cp437.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/lost_display.h"

@@ -15,9 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/run/machine_run.h"
 #include "host/headless/headless_host.h"
-#include "program/run_machine.h"
-#include "runtime/tone/tone_outputs.h"
 
 namespace {
 
@@ -49,20 +48,16 @@ void Parse(const char* what, const std::string& script) {
 void IdleWait(const char* what, double seconds, bool wav, bool tick_by_tick) {
   const auto dir = std::filesystem::temp_directory_path();
   const auto wav_file = dir / "luminota_bench_wait.wav";
-  lum::ToneOutputOptions o;
-  if (wav) o.wav_file = wav_file.string();
+  lum::RunOptions o;
+  if (wav) o.tone.wav_file = wav_file.string();
+  o.console.stdout_file = (dir / "luminota_bench_wait.txt").string();
   const double start = CpuSeconds();
   const double wall_start = WallSeconds();
   {
-    lum::ToneOutputs outputs(o);
-    lum::MachineOptions m;
-    m.stdout_file = (dir / "luminota_bench_wait.txt").string();
-    m.script = lum::ParseKeyScript("{wait " + std::to_string(seconds) + "}a", false);
-    lum::HeadlessHost host(m);
-    lum::Services s(host);
-    outputs.AttachTo(s.tone);
+    lum::HeadlessHost host({lum::ParseKeyScript("{wait " + std::to_string(seconds) + "}a", false)});
+    lum::MachineRun run(host, o);
     if (tick_by_tick) host.clock().SetIdleTicksHandler({});
-    lum::RunMachine(s, [](lum::Services& s) {
+    run.Machine([](lum::Services& s) {
       s.tone.PlayTone(440, 2);
       s.host.keyboard().WaitKey();
     });

@@ -41,14 +41,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/run/machine_run.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
 #include "host/machine_time.h"
-#include "program/run_machine.h"
-#include "program/services.h"
 #include "runtime/tone/speaker_event.h"
 #include "runtime/tone/speaker_model.h"
-#include "runtime/tone/tone_outputs.h"
 
 namespace {
 
@@ -139,17 +137,14 @@ Walk RenderWalk(const fs::path& dir, const std::string& script, int ends_with) {
   const pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);  // the line about the used-up script
-    lum::MachineOptions m;
-    m.script = lum::ParseKeyScript(script, true);
-    lum::ToneOutputOptions o;
-    o.wav_file = wav.string();
-    lum::ToneOutputs outputs(o);
-    lum::HeadlessHost host(m);
-    lum::Services services(host, lum::MachineSetup{dir});
-    outputs.AttachTo(services.tone);
+    lum::RunOptions o;
+    o.tone.wav_file = wav.string();
+    o.setup.drive_root = dir;
+    lum::HeadlessHost host({lum::ParseKeyScript(script, true)});
+    lum::MachineRun run(host, o);
     EventLog log;
-    services.tone.AddSpeakerSink(&log);
-    const int code = lum::RunMachine(services);
+    run.services().tone.AddSpeakerSink(&log);
+    const int code = run.Machine();
     std::FILE* f = std::fopen(events.c_str(), "wb");
     const size_t n = log.events.size();
     const bool written = f && std::fwrite(log.events.data(), sizeof(lum::SpeakerEvent), n, f) == n;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layers point down only: app -> program -> picture -> runtime -> host
-# -> output -> base. The seam (the files of src/host itself) knows no host;
+# The layers point down only: app -> app/run -> program -> picture ->
+# runtime -> host -> output -> base. The run (src/app/run), which the page
+# builds too, knows nothing of the program's own app files or of a host. The seam (the files of src/host itself) knows no host;
 # the hosts (src/host/headless, sdl, web) and the recorder know the machine
 # only through the seam and what the window and the page share
 # (src/host/frontend). Lists every include that breaks the rule and fails.
@@ -35,6 +36,7 @@ forbid src/runtime 'picture/|program/|app/|host/frontend/|'"$hosts"
 forbid src/picture 'program/|app/|host/frontend/|'"$hosts"
 forbid src/drive 'picture/|program/|app/|host/frontend/|'"$hosts"'|runtime/(display|console|tone|numeric)/'
 forbid src/program 'app/|host/frontend/|'"$hosts"
+forbid src/app/run 'app/[a-z_]+\.h|app/(window|record)/|host/frontend/|'"$hosts"
 # The hosts link the seam, and the shared front end, alone.
 for lib in lum_headless lum_sdl lum_record; do
   line=$(grep -E "luminota_library\($lib " src/CMakeLists.txt)

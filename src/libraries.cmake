@@ -24,3 +24,5 @@ luminota_library(lum_drive drive lum_errors lum_host)
 luminota_library(lum_picture picture lum_drive lum_display lum_console lum_errors lum_numeric lum_host)
 luminota_library(lum_program program lum_picture lum_console lum_display lum_tone lum_errors
                  lum_numeric lum_host)
+# One run: its files, its services, the program to its end, for every front end.
+luminota_library(lum_run app/run lum_program)

@@ -1,8 +1,8 @@
 // The page's machine: the program run on the browser host, one run after
 // another, and the functions the page's script calls. main() runs on a
-// thread of its own (the page's thread stays free); each run wires the
-// services as the window does: the speaker's synthesis pulled by the
-// worklet's ring, the tone files on the in-memory drive.
+// thread of its own (the page's thread stays free); each run is built as
+// the window's is: the speaker's synthesis pulled by the worklet's ring, the
+// tone files on the in-memory drive.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/run/machine_run.h"
 #include "base/cp437.h"
 #include "host/frontend/key_translation.h"
 #include "host/frontend/picture_scaler.h"
@@ -22,10 +23,7 @@
 #include "image/display_memory.h"
 #include "image/mode_picture.h"
 #include "image/preparation.h"
-#include "program/run_machine.h"
-#include "program/services.h"
 #include "runtime/tone/device_speaker.h"
-#include "runtime/tone/tone_outputs.h"
 #include "runtime/tone/tone_service.h"
 
 namespace lum {
@@ -80,23 +78,30 @@ PageText& TheText() {
   return text;
 }
 
-// The page's host: the web host, with what the console writes kept for the
-// page as it is written.
-class PageHost final : public WebHost {
- public:
-  using WebHost::WebHost;
-  void ConsoleWrote(uint8_t cp437) override {
-    WebHost::ConsoleWrote(cp437);
-    PageText& text = TheText();
-    std::lock_guard guard(text.lock);
-    if (text.kept.size() >= PageText::kKeptText) {
-      const size_t drop = PageText::kKeptText / 2;
-      text.kept.erase(0, drop);
-      text.dropped += drop;
-    }
-    text.kept.push_back(static_cast<char>(cp437));
+// What the console writes, kept for the page as it is written.
+void KeepText(uint8_t cp437) {
+  PageText& text = TheText();
+  std::lock_guard guard(text.lock);
+  if (text.kept.size() >= PageText::kKeptText) {
+    const size_t drop = PageText::kKeptText / 2;
+    text.kept.erase(0, drop);
+    text.dropped += drop;
   }
-};
+  text.kept.push_back(static_cast<char>(cp437));
+}
+
+// The files every run leaves on the in-memory drive, and its machine.
+RunOptions PageRunOptions() {
+  RunOptions options;
+  options.tone.wav_file = "/out/luminota.wav";
+  options.tone.sample_rate = kSampleRate;
+  options.tone.volume = kVolume;
+  options.tone.tone_log_file = "/out/luminota-tones.csv";
+  options.tone.midi_file = "/out/luminota.mid";
+  options.setup.drive_root = kDrive;
+  options.tone_failures_end_the_run = false;
+  return options;
+}
 
 AudioRing& TheRing() {
   static AudioRing ring(kSampleRate);
@@ -105,8 +110,6 @@ AudioRing& TheRing() {
 
 void RunOnce(const RunRequest& request) {
   Page& page = ThePage();
-  MachineOptions options;
-  options.script = request.script;
   AudioRing* ring = request.with_sound ? &TheRing() : nullptr;
   // The sound outlives the host, whose pump reads it.
   auto speaker = std::make_unique<DeviceSpeaker>(kSampleRate, kVolume);
@@ -117,23 +120,14 @@ void RunOnce(const RunRequest& request) {
     text.dropped = 0;
     text.until = 0;
   }
-  PageHost host(options, ring);
-  ToneOutputOptions files;
-  files.wav_file = "/out/luminota.wav";
-  files.sample_rate = kSampleRate;
-  files.volume = kVolume;
-  files.tone_log_file = "/out/luminota-tones.csv";
-  files.midi_file = "/out/luminota.mid";
+  WebHost host({request.script}, ring);
   int exit_code = 2;
   try {
-    // The outputs outlive the machine; the tone service's clean-up
-    // finishes them however the program ends.
-    ToneOutputs tone_outputs(files, ring ? &speaker->tap : nullptr);
-    MachineSetup setup;
-    setup.drive_root = kDrive;
-    Services services(host, setup);
-    services.tone.AddSpeakerSink(&speaker->timeline);
-    tone_outputs.AttachTo(services.tone);
+    // The tone service's clean-up finishes the files however the program
+    // ends.
+    MachineRun run(host, PageRunOptions(), {speaker.get(), ring != nullptr});
+    Services& services = run.services();
+    services.console.AddListener(KeepText);
     host.OnKeyWait([&] {
       std::lock_guard guard(page.lock);
       ++page.key_waits;
@@ -161,7 +155,7 @@ void RunOnce(const RunRequest& request) {
       std::lock_guard guard(page.lock);
       page.run_base = ring->run_base();
     }
-    exit_code = RunMachine(services);
+    exit_code = run.Machine();
     std::lock_guard guard(page.lock);
     page.host = nullptr;
     page.screen = nullptr;

@@ -12,16 +12,12 @@
 #include <new>
 
 #include "app/load_window.h"
-#include "app/progress_line.h"
-#include "app/recordings.h"
-#include "app/snapshots.h"
+#include "app/run_parts.h"
 #include "host/headless/headless_host.h"
 #include "luminota_version.h"
 #include "output/atomic_file.h"
 #include "output/error_text.h"
 #include "output/stop_signals.h"
-#include "program/program.h"
-#include "program/run_machine.h"
 
 namespace lum {
 
@@ -86,32 +82,6 @@ KeyScript LoadKeyScript(const HostOptions& options) {
   return script;
 }
 
-ToneOutputOptions ToneOutputsOf(const HostOptions& options) {
-  ToneOutputOptions o;
-  o.wav_file = options.wav_file;
-  o.flac_file = options.flac_file;
-  o.wav_float = options.wav_float;
-  o.wav_dither = options.wav_dither;
-  o.sample_rate = static_cast<uint32_t>(options.sample_rate);
-  o.volume = static_cast<float>(options.volume);
-  o.tone_log_file = options.tone_log_file;
-  o.midi_file = options.midi_file;
-  return o;
-}
-
-void FillMachineOptions(const HostOptions& options, KeyScript script, MachineOptions& m) {
-  m.script = std::move(script);
-  m.transcript_file = options.transcript_file;
-  m.stdout_file = options.stdout_file;
-}
-
-MachineSetup SetupOf(const HostOptions& options) {
-  MachineSetup setup;
-  if (!options.drive_dir.empty()) setup.drive_root = options.drive_dir;
-  setup.adapter = options.adapter;
-  return setup;
-}
-
 namespace {
 
 // The copy that the program saves in the drive's root, in any case.
@@ -136,12 +106,13 @@ struct NamedFile {
 // Every file a run writes, by its option: a new output is one more entry.
 std::vector<NamedFile> OutputFilesOf(const HostOptions& o) {
   std::vector<NamedFile> files;
-  for (const auto& [option, name] : {std::pair{"--wav", &o.wav_file},
-                                     {"--flac", &o.flac_file},
-                                     {"--midi", &o.midi_file},
-                                     {"--tone-log", &o.tone_log_file},
-                                     {"--transcript", &o.transcript_file},
-                                     {"--stdout", &o.stdout_file},
+  const ToneOutputOptions& tone = o.run.tone;
+  for (const auto& [option, name] : {std::pair{"--wav", &tone.wav_file},
+                                     {"--flac", &tone.flac_file},
+                                     {"--midi", &tone.midi_file},
+                                     {"--tone-log", &tone.tone_log_file},
+                                     {"--transcript", &o.run.console.transcript_file},
+                                     {"--stdout", &o.run.console.stdout_file},
                                      {"--video", &o.video_file},
                                      {"--piano-roll", &o.piano_roll_file}}) {
     if (!name->empty()) files.push_back({option, *name});
@@ -228,7 +199,7 @@ void RefuseSharedOutputs(const HostOptions& options) {
       }
     }
   }
-  const std::filesystem::path root = SetupOf(options).drive_root;
+  const std::filesystem::path root = options.run.setup.Root();
   struct stat root_st {};
   const bool root_found = ::stat(root.c_str(), &root_st) == 0;
   const std::vector<NamedFile> inputs = InputFilesOf(options, root);
@@ -255,51 +226,11 @@ void RefuseSharedOutputs(const HostOptions& options) {
   }
 }
 
-namespace {
-
-// The files of the run, for the progress line.
-std::string OutputNames(const HostOptions& o) {
-  std::string names;
-  for (const std::string* f : {&o.wav_file, &o.flac_file, &o.video_file, &o.midi_file,
-                               &o.tone_log_file, &o.piano_roll_file}) {
-    if (f->empty()) continue;
-    if (!names.empty()) names += ", ";
-    names += std::filesystem::path(*f).filename().string();
-  }
-  return names;
-}
-
-}  // namespace
-
 int RunHeadless(const HostOptions& options, KeyScript script) {
-  MachineOptions m;
-  FillMachineOptions(options, std::move(script), m);
-  // Every output is opened before the program starts; one that cannot be
-  // ends the run here, the others left as they were. The tone service's
-  // clean-up finishes the tone's files however the program ends.
-  HeadlessHost host(m);
-  ToneOutputs tone_outputs(ToneOutputsOf(options), nullptr, &host.failure());
-  Services services(host, SetupOf(options));
-  tone_outputs.AttachTo(services.tone);
-  const auto recordings = AttachRecordings(options, options.sample_rate, services);
-  std::optional<ProgressLine> progress;
-  if (ProgressLine::Wanted(stderr, options.quiet)) {
-    services.tone.AddSpeakerSink(&progress.emplace(stderr, OutputNames(options)));
-  }
-  std::optional<Snapshots> snapshots;
-  if (!options.snapshot_dir.empty()) {
-    snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
-  }
-  if (!progress) return RunMachine(services);
-  // The line goes before the program's report reaches stderr.
-  return RunMachine(services, [&](Services& s) {
-    try {
-      RunProgram(s);
-    } catch (...) {
-      progress->Stop();
-      throw;
-    }
-  });
+  HeadlessHost host({std::move(script)});
+  const uint32_t rate = options.run.tone.sample_rate;
+  MachineRun run(host, options.run, {}, PartsOf(options, rate, /*progress=*/true));
+  return run.Machine();
 }
 
 int Main(int argc, char** argv) {
@@ -310,14 +241,14 @@ int Main(int argc, char** argv) {
       if (std::fflush(stdout) != 0) throw OptionError("standard output: " + ErrorText(errno));
       return 0;
     }
-    if (!options.drive_dir.empty()) {
+    if (const std::filesystem::path& dir = options.run.setup.drive_root; !dir.empty()) {
       std::error_code ec;
-      if (!std::filesystem::is_directory(options.drive_dir, ec))
-        throw OptionError("--dir " + options.drive_dir + " is not a folder");
+      if (!std::filesystem::is_directory(dir, ec))
+        throw OptionError("--dir " + dir.string() + " is not a folder");
     }
     RefuseSharedOutputs(options);
     auto script = LoadKeyScript(options);
-    ClearDeadWritersOnTheDrive(SetupOf(options).drive_root);
+    ClearDeadWritersOnTheDrive(options.run.setup.Root());
     CatchStopSignals();
     if (!options.headless) return RunWindowModule(options, std::move(script));
     return RunHeadless(options, std::move(script));

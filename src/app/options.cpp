@@ -60,19 +60,21 @@ Described::Described(HostOptions& o)
   line.Option("--type", "TEXT", "a key script given on the command line",
               [&](const std::string& v) { o.key_texts.push_back(v); });
   line.Option("--wav", "FILE", "record the speaker as a WAV file",
-              [&](const std::string& v) { o.wav_file = v; });
-  line.Flag("--wav-float", o.wav_float, "32-bit float samples in the WAV file");
+              [&](const std::string& v) { o.run.tone.wav_file = v; });
+  line.Flag("--wav-float", o.run.tone.wav_float, "32-bit float samples in the WAV file");
   line.Option("--flac", "FILE", "record the speaker as a 16-bit FLAC file",
-              [&](const std::string& v) { o.flac_file = v; });
+              [&](const std::string& v) { o.run.tone.flac_file = v; });
   line.Option("--dither", "KIND", "16-bit WAV, FLAC: tpdf (default, seeded) or none (rounding)",
               [&](const std::string& v) {
                 if (v != "tpdf" && v != "none")
                   throw OptionError("--dither takes tpdf or none, not '" + v + "'");
-                o.wav_dither = v == "tpdf";
+                o.run.tone.wav_dither = v == "tpdf";
               });
-  line.Option(
-      "--sample-rate", "R", "sample rate of the recording (default 48000)",
-      [&](const std::string& v) { o.sample_rate = ParseInt("--sample-rate", v, 8000, 192000); });
+  line.Option("--sample-rate", "R", "sample rate of the recording (default 48000)",
+              [&](const std::string& v) {
+                o.run.tone.sample_rate =
+                    static_cast<uint32_t>(ParseInt("--sample-rate", v, 8000, 192000));
+              });
   line.Option("--video", "FILE", "screen and sound as .mp4, .webm or .mkv (lossless)",
               [&](const std::string& v) {
                 if (!VideoFormatOf(v))
@@ -95,36 +97,37 @@ Described::Described(HostOptions& o)
               [&](const std::string& v) { o.piano_roll_file = v; });
   line.Flag("--quiet", o.quiet, "no progress line on the terminal");
   line.Option("--tone-log", "FILE", "one CSV line per tone call",
-              [&](const std::string& v) { o.tone_log_file = v; });
+              [&](const std::string& v) { o.run.tone.tone_log_file = v; });
   line.Option("--midi", "FILE", "the melody as a Standard MIDI File",
-              [&](const std::string& v) { o.midi_file = v; });
+              [&](const std::string& v) { o.run.tone.midi_file = v; });
   line.Option("--snapshot-dir", "DIR", "a PNG of the screen at every key wait and at the end",
               [&](const std::string& v) { o.snapshot_dir = v; });
   line.Option("--transcript", "FILE", "every character the console writes, as UTF-8",
-              [&](const std::string& v) { o.transcript_file = v; });
+              [&](const std::string& v) { o.run.console.transcript_file = v; });
   line.Option("--stdout", "FILE", "the machine's standard output redirected to FILE",
-              [&](const std::string& v) { o.stdout_file = v; });
+              [&](const std::string& v) { o.run.console.stdout_file = v; });
   line.Option("--dir", "DIR", "the folder that is the root of the drive",
-              [&](const std::string& v) { o.drive_dir = v; });
+              [&](const std::string& v) { o.run.setup.drive_root = v; });
   line.Option("--scale", "N", "window scale (default: the largest that fits)",
-              [&](const std::string& v) { o.scale = ParseInt("--scale", v, 1, 16); });
-  line.Flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter switches)");
+              [&](const std::string& v) { o.window.scale = ParseInt("--scale", v, 1, 16); });
+  line.Flag("--fullscreen", o.window.fullscreen, "start in full screen (Alt+Enter switches)");
   line.Option("--filter", "F", "the window's scaling: sharp (default) or nearest",
               [&](const std::string& v) {
                 if (v != "nearest" && v != "sharp") {
                   throw OptionError("--filter takes nearest or sharp, not '" + v + "'");
                 }
-                o.nearest_filter = v == "nearest";
+                o.window.filter = v == "nearest" ? PictureFilter::kNearest : PictureFilter::kSharp;
               });
-  line.Option("--volume", "V", "loudness from 0 to 1 (default 0.25)",
-              [&](const std::string& v) { o.volume = ParseReal("--volume", v, 0, 1); });
-  line.Flag("--verbose", o.verbose, "let the sound and display libraries report too");
+  line.Option("--volume", "V", "loudness from 0 to 1 (default 0.25)", [&](const std::string& v) {
+    o.run.tone.volume = static_cast<float>(ParseReal("--volume", v, 0, 1));
+  });
+  line.Flag("--verbose", o.window.verbose, "let the sound and display libraries report too");
   line.Option("--adapter", "NAME", "display adapter: vga (default), ega, ega64",
               [&](const std::string& v) {
                 const auto profile = AdapterFromName(v);
                 if (!profile)
                   throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
-                o.adapter = *profile;
+                o.run.setup.adapter = *profile;
               });
   line.Option("--max-time", "SECONDS", "most time the scripts' waits add up to (default 86400)",
               [&](const std::string& v) {

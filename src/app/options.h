@@ -1,12 +1,15 @@
 #pragma once
-// The machine's options: how the host is built. The program itself reads no
-// command line.
+// The machine's options: how the host and the run are built. The program
+// itself reads no command line. The parser fills the options of each part
+// (the run's files and machine, the window) in place, and each part takes
+// its own.
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "runtime/display/adapter_profile.h"
+#include "app/run/machine_run.h"
+#include "host/sdl/desktop_window.h"
 
 namespace lum {
 
@@ -14,23 +17,11 @@ struct HostOptions {
   bool headless = false;
   std::vector<std::string> key_files;  // --keys, in order
   std::vector<std::string> key_texts;  // --type, in order (after the files)
-  std::string wav_file;
-  std::string flac_file;
-  bool wav_float = false;
-  bool wav_dither = true;  // --dither tpdf (default) or none
-  int sample_rate = 48000;
-  std::string tone_log_file;
-  std::string midi_file;
+  RunOptions run;                      // the console's and the tone's files, the drive, the adapter
+  // --scale, --fullscreen, --filter, and --verbose: the sound and display
+  // libraries' own reports too (the audio device's, the video's).
+  WindowOptions window;
   std::string snapshot_dir;
-  std::string transcript_file;
-  std::string stdout_file;
-  std::string drive_dir;  // empty: the current folder
-  int scale = 0;          // 0: the largest whole scale that fits
-  bool fullscreen = false;
-  bool verbose = false;         // the sound and display libraries' own reports too
-  bool nearest_filter = false;  // --filter nearest: whole multiples of 640 x 480
-  double volume = 0.25;
-  AdapterProfile adapter;       // a VGA
   double max_time = 24 * 3600;  // seconds the key scripts' waits may add up to
   std::string video_file;       // .mp4, .webm or .mkv
   int video_width_px = 960, video_height_px = 720;

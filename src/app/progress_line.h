@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/run/machine_run.h"
 #include "runtime/tone/speaker_event.h"
 
 namespace lum {
 
-class ProgressLine : public SpeakerSink {
+class ProgressLine : public SpeakerSink, public RunPart {
  public:
   // `outputs`: the names of the files the run writes, for the line.
   ProgressLine(std::FILE* terminal, std::string outputs);
@@ -22,6 +23,8 @@ class ProgressLine : public SpeakerSink {
   void OnSpeaker(const SpeakerEvent&) override {}
   void OnTick(uint64_t tick) override;
   void OnEnd(uint64_t /*tick*/) override { Stop(); }
+  // The line goes before the program's report reaches stderr.
+  void ProgramEnded() override { Stop(); }
   // Clears the line for good, before anything else is written to stderr.
   void Stop();
 

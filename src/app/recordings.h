@@ -5,16 +5,14 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/run/machine_run.h"
 #include "program/services.h"
 
 namespace lum {
 
 // What keeps the recordings alive: they are finished by the tone service's
 // clean-up and must outlive the services' run.
-class Recordings {
- public:
-  virtual ~Recordings() = default;
-};
+class Recordings : public RunPart {};
 
 // Attaches the recordings the options ask for to the services, the sound at
 // `sample_rate`; nothing when none is asked for. Throws OptionError when the

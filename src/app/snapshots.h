@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run/machine_run.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "output/file_calls.h"
@@ -18,12 +19,12 @@
 
 namespace lum {
 
-class Snapshots {
+class Snapshots : public RunPart {
  public:
   // Creates the folder and the run's hidden one in it; throws OutputError
   // naming the folder when either cannot be made.
   Snapshots(const std::filesystem::path& dir, const FrameSource& screen);
-  ~Snapshots();  // what was not put in place is dropped
+  ~Snapshots() override;  // what was not put in place is dropped
   Snapshots(const Snapshots&) = delete;
   Snapshots& operator=(const Snapshots&) = delete;
 

@@ -81,14 +81,6 @@ class Host {
   // The BEL sound of the console, and the full-buffer beep.
   virtual void Beep() = 0;
 
-  // Every character the console writes (CP437), for the transcript.
-  virtual void ConsoleWrote(uint8_t /*cp437*/) {}
-
-  // The machine's standard output redirected to a file (the program's `>`):
-  // console output then goes there instead of the screen.
-  virtual bool StdoutRedirected() const { return false; }
-  virtual void WriteRedirected(uint8_t /*cp437*/) {}
-
   // The program is about to wait for a key (snapshots are taken here), or
   // for the answer to `question` (CP437, as printed). A run that is to end
   // from outside ends here.
@@ -111,8 +103,6 @@ class Host {
   std::optional<int> StopCode() const;
   // Throws HostShutdown{StopCode()} when there is one.
   void ThrowIfStopping() const;
-  // The console's files finished, after the program's last character.
-  virtual void FinishOutputs() {}
   // What the machine is doing, for the window's title.
   StatusBoard& status() { return status_; }
 

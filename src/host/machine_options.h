@@ -1,15 +1,11 @@
 #pragma once
-// What every host is built from: the key script and the console's outputs.
-#include <string>
-
+// What every host is built from: the key script. The run owns the files.
 #include "host/key_script.h"
 
 namespace lum {
 
 struct MachineOptions {
   KeyScript script;
-  std::string transcript_file;  // empty: none
-  std::string stdout_file;      // empty: console
 };
 
 }  // namespace lum

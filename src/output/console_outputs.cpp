@@ -24,10 +24,9 @@ void PutCharacter(OutputFile& f, uint8_t cp437) {
 
 }  // namespace
 
-ConsoleOutputs::ConsoleOutputs(const std::string& transcript_file, const std::string& stdout_file,
-                               RunFailure& failure)
-    : transcript_(OpenOutput(transcript_file, failure)),
-      stdout_(OpenOutput(stdout_file, failure)) {}
+ConsoleOutputs::ConsoleOutputs(const ConsoleFileOptions& files, RunFailure& failure)
+    : transcript_(OpenOutput(files.transcript_file, failure)),
+      stdout_(OpenOutput(files.stdout_file, failure)) {}
 
 void ConsoleOutputs::ConsoleWrote(uint8_t cp437) {
   if (transcript_) PutCharacter(*transcript_, cp437);

@@ -1,7 +1,7 @@
 #pragma once
 // The console's copies in files: the transcript (every character written,
-// as UTF-8) and the redirected standard output. Both hosts keep them alike.
-// Each character goes to the file at once, so a new file can be watched as
+// as UTF-8) and the redirected standard output, which the run owns and the
+// console writes. Each character goes to the file at once, so a new file can be watched as
 // it grows; a failed write is reported to the run's RunFailure.
 #include <cstdint>
 #include <memory>
@@ -11,12 +11,17 @@
 
 namespace lum {
 
+// --transcript and --stdout.
+struct ConsoleFileOptions {
+  std::string transcript_file;  // empty: none
+  std::string stdout_file;      // empty: the screen
+};
+
 class ConsoleOutputs {
  public:
   // Empty names: no file. Throws OutputError naming a file it cannot
   // write; then neither file is touched.
-  ConsoleOutputs(const std::string& transcript_file, const std::string& stdout_file,
-                 RunFailure& failure);
+  ConsoleOutputs(const ConsoleFileOptions& files, RunFailure& failure);
 
   void ConsoleWrote(uint8_t cp437);
   bool StdoutRedirected() const { return stdout_ != nullptr; }

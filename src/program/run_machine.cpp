@@ -83,7 +83,8 @@ int RunToTheEnd(Services& s, const std::function<void(Services&)>& program) {
   } else {
     EchoToStderr(text::Interruption());
   }
-  const int exit_code = s.ending.Finish(s.host, [&](uint8_t c) { s.console.DosWrite(c); });
+  const int exit_code = s.ending.Finish(s.host, s.console.OutputRedirected(),
+                                        [&](uint8_t c) { s.console.DosWrite(c); });
   // A stop from outside during the exit prompt still ended an error's run;
   // a used-up script or a failed output keeps its own code.
   return error_report && exit_code == 0 ? kErrorReportExit : exit_code;
@@ -100,7 +101,7 @@ int RunMachine(Services& s, const std::function<void(Services&)>& program) {
   }
   // After the program's last character; the tone's files were finished by
   // the ending already.
-  s.host.FinishOutputs();
+  if (s.console_files) s.console_files->Finish();
   if (s.host.failure().failed()) {
     std::fprintf(stderr, "luminota: %s\n", s.host.failure().line().c_str());
     return 2;

@@ -1,7 +1,6 @@
 #pragma once
 // Everything the program calls: the run-time services of one machine.
 #include <filesystem>
-#include <utility>
 
 #include "host/host.h"
 #include "picture/memory_space.h"
@@ -17,20 +16,30 @@ namespace lum {
 
 // How this machine is set up: plain values, fixed for the run.
 struct MachineSetup {
-  std::filesystem::path drive_root = std::filesystem::current_path();
-  AdapterProfile adapter{};  // a VGA unless said
+  std::filesystem::path drive_root;  // empty: the current folder
+  AdapterProfile adapter{};          // a VGA unless said
+
+  // The drive's root folder, the current one when none is given.
+  std::filesystem::path Root() const {
+    return drive_root.empty() ? std::filesystem::current_path() : drive_root;
+  }
 };
 
 struct Services {
-  explicit Services(Host& machine, MachineSetup machine_setup = {})
+  // `files`: the console's transcript and redirected standard output, which
+  // the run owns (nothing: neither).
+  explicit Services(Host& machine, const MachineSetup& machine_setup = {},
+                    ConsoleOutputs* files = nullptr)
       : host(machine),
-        setup(std::move(machine_setup)),
+        setup{machine_setup.Root(), machine_setup.adapter},
+        console_files(files),
         display(setup.adapter, ending),
-        console(machine, display),
+        console(machine, display, files),
         tone(machine, ending) {}
 
   Host& host;
-  const MachineSetup setup;
+  const MachineSetup setup;  // the root resolved
+  ConsoleOutputs* const console_files;
   ErrorTrap trap;
   ProgramEnding ending;
   Display display;

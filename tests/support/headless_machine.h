@@ -1,9 +1,9 @@
 #pragma once
-// The machine in-process on the headless host: the services of one run over
-// a key script, a drive folder (its own unless given), a transcript, the
-// text rows of its screen, and what MachineParts adds. Every test that runs
-// the machine in-process starts from here rather than wiring a host and
-// services of its own.
+// The machine in-process on the headless host: one run (the program's own
+// MachineRun) over a key script, a drive folder (its own unless given), a
+// transcript, the text rows of its screen, and what MachineParts adds. Every
+// test that runs the machine in-process starts from here rather than wiring
+// a host and services of its own.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/run/machine_run.h"
 #include "host/headless/headless_host.h"
 #include "host/key_script.h"
 #include "program/run_machine.h"
@@ -39,17 +40,14 @@ class HeadlessMachine {
  public:
   explicit HeadlessMachine(const std::string& keys = "", const MachineParts& parts = {})
       : drive_(parts.drive.empty() ? dir_.path() : parts.drive) {
-    MachineOptions o;
-    o.script = ParseKeyScript(keys, parts.line_ends_type_enter);
-    o.stdout_file = parts.stdout_file;
-    o.transcript_file = (drive_ / "transcript.txt").string();
-    host_ = std::make_unique<HeadlessHost>(o);
-    if (parts.tone_outputs) {
-      tone_outputs_ =
-          std::make_unique<ToneOutputs>(*parts.tone_outputs, nullptr, &host_->failure());
-    }
-    services_ = std::make_unique<Services>(*host_, MachineSetup{drive_});
-    if (tone_outputs_) tone_outputs_->AttachTo(services_->tone);
+    host_ = std::make_unique<HeadlessHost>(
+        MachineOptions{ParseKeyScript(keys, parts.line_ends_type_enter)});
+    RunOptions options;
+    options.console = {(drive_ / "transcript.txt").string(), parts.stdout_file};
+    if (parts.tone_outputs) options.tone = *parts.tone_outputs;
+    options.setup.drive_root = drive_;
+    run_ = std::make_unique<MachineRun>(*host_, options);
+    services_ = &run_->services();
     if (parts.keep_key_wait_frames) {
       host_->OnKeyWait([this] {
         frames_.emplace_back();
@@ -67,9 +65,7 @@ class HeadlessMachine {
 
   // The whole program (or `program` in its place), report and ending
   // included; its exit code.
-  int Run(const std::function<void(Services&)>& program = {}) {
-    return RunMachine(*services_, program);
-  }
+  int Run(const std::function<void(Services&)>& program = {}) { return run_->Machine(program); }
 
   // One text row as CP437, trailing blanks dropped.
   std::string Row(int row) const {
@@ -89,8 +85,8 @@ class HeadlessMachine {
   TempDir dir_;
   std::filesystem::path drive_;
   std::unique_ptr<HeadlessHost> host_;
-  std::unique_ptr<ToneOutputs> tone_outputs_;
-  std::unique_ptr<Services> services_;
+  std::unique_ptr<MachineRun> run_;
+  Services* services_ = nullptr;
   std::vector<Frame> frames_;
 };
 

@@ -1,7 +1,7 @@
 #include "window/headless_reference.h"
 
+#include "app/run/machine_run.h"
 #include "host/headless/headless_host.h"
-#include "program/run_machine.h"
 #include "support/test_support.h"
 
 namespace lum::test {
@@ -43,16 +43,17 @@ class ReferenceHost : public HeadlessHost {
 HeadlessReference RunHeadlessReference(const std::string& key_script,
                                        const std::filesystem::path& drive_root) {
   TempDir scratch;
-  MachineOptions options;
-  options.script = ParseKeyScript(key_script, /*line_end_is_enter=*/true);
-  options.transcript_file = (scratch / "transcript.txt").string();
+  RunOptions options;
+  options.console.transcript_file = (scratch / "transcript.txt").string();
+  options.setup.drive_root = drive_root;
   HeadlessReference reference;
   {
     Services* services = nullptr;
-    ReferenceHost host(options, [&] { services->display.CopyFrame(reference.frame); });
-    Services s(host, MachineSetup{drive_root});
-    services = &s;
-    reference.exit_code = RunMachine(s);
+    ReferenceHost host({ParseKeyScript(key_script, /*line_end_is_enter=*/true)},
+                       [&] { services->display.CopyFrame(reference.frame); });
+    MachineRun run(host, options);
+    services = &run.services();
+    reference.exit_code = run.Machine();
   }
   reference.transcript = ReadFile(scratch / "transcript.txt");
   return reference;

@@ -29,10 +29,10 @@ lum::Recordings* luminota_recordings_attach(const lum::HostOptions& options, int
   if (!options.video_file.empty()) {
     const lum::VideoSettings settings{options.video_width_px, options.video_height_px,
                                       options.video_fps, static_cast<uint32_t>(sample_rate),
-                                      options.verbose};
-    r->video.emplace(options.video_file, settings, static_cast<float>(options.volume),
-                     services.display, options.wav_dither && !options.wav_float,
-                     &services.host.failure());
+                                      options.window.verbose};
+    const lum::ToneOutputOptions& tone = options.run.tone;
+    r->video.emplace(options.video_file, settings, tone.volume, services.display,
+                     tone.wav_dither && !tone.wav_float, &services.host.failure());
     services.tone.AddSpeakerSink(&*r->video);
   }
   if (!options.piano_roll_file.empty()) {

@@ -3,32 +3,20 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <thread>
 
-#include "app/launch.h"
-#include "app/recordings.h"
-#include "app/snapshots.h"
+#include "app/run/machine_run.h"
+#include "app/run_parts.h"
 #include "base/cp437.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/lost_display.h"
 #include "host/sdl/sdl_host.h"
-#include "program/run_machine.h"
 #include "runtime/tone/device_speaker.h"
 
 // Built into the window's module only (the program says so when it has none).
 namespace lum {
 
 namespace {
-
-SdlHostOptions HostOptionsFor(const HostOptions& options, KeyScript script) {
-  SdlHostOptions h;
-  FillMachineOptions(options, std::move(script), h);
-  h.sample_rate = options.sample_rate;
-  h.volume = options.volume;
-  h.verbose = options.verbose;
-  return h;
-}
 
 // The program reads luminota.bsv from the drive's root, in any case of
 // letters; when it is not there the program will say so in its own words,
@@ -50,39 +38,28 @@ void SayWhenThePictureIsMissing(const std::filesystem::path& root) {
 int RunWindowed(const HostOptions& options, KeyScript script) {
   std::unique_ptr<DesktopWindow> window;
   try {
-    WindowOptions shown{options.scale, options.fullscreen};
-    if (options.nearest_filter) shown.filter = PictureFilter::kNearest;
-    shown.verbose = options.verbose;
-    window = std::make_unique<DesktopWindow>(shown);
+    window = std::make_unique<DesktopWindow>(options.window);
   } catch (const NoDisplay& e) {
     std::fprintf(stderr, "luminota: %s\n", e.what());
     return 2;
   }
-  SayWhenThePictureIsMissing(SetupOf(options).drive_root);
-  // The sound outlives the host, whose device and timer thread read it.
+  SayWhenThePictureIsMissing(options.run.setup.Root());
+  // The sound outlives the host, whose device and timer thread read it;
+  // both outlive the run.
   std::unique_ptr<DeviceSpeaker> speaker;
-  SdlHost host(HostOptionsFor(options, std::move(script)));
-  speaker = std::make_unique<DeviceSpeaker>(host.sample_rate(), static_cast<float>(options.volume));
-  // Every output is opened before the program starts. The tone service's
-  // clean-up finishes the tone's files however the program ends. --wav
-  // records what the device plays.
-  ToneOutputs tone_outputs(ToneOutputsOf(options), host.has_audio() ? &speaker->tap : nullptr,
-                           &host.failure());
-  Services services(host, SetupOf(options));
-  services.tone.AddSpeakerSink(&speaker->timeline);
-  tone_outputs.AttachTo(services.tone);
-  // The video hears the synthesis the device plays, at the device's rate.
-  const auto recordings = AttachRecordings(options, static_cast<int>(host.sample_rate()), services);
-  std::optional<Snapshots> snapshots;
-  if (!options.snapshot_dir.empty()) {
-    snapshots.emplace(options.snapshot_dir, services.display).Attach(host, services.ending);
-  }
+  const ToneOutputOptions& tone = options.run.tone;
+  SdlHost host({std::move(script)}, {tone.sample_rate, tone.volume, options.window.verbose});
+  speaker = std::make_unique<DeviceSpeaker>(host.sample_rate(), tone.volume);
+  // --wav records what the device plays; the video hears the synthesis the
+  // device plays, at the device's rate.
+  MachineRun run(host, options.run, {speaker.get(), host.has_audio()},
+                 PartsOf(options, host.sample_rate(), /*progress=*/false));
   host.StartMachine(&speaker->audio_thread, &speaker->audio_thread);
   std::atomic<int> exit_code{0};
   // The program on its own thread; the main thread keeps the window.
   std::thread program([&] {
     try {
-      exit_code = RunMachine(services);
+      exit_code = run.Machine();
     } catch (...) {
       exit_code = 2;  // RunMachine has said why
     }
@@ -103,7 +80,7 @@ int RunWindowed(const HostOptions& options, KeyScript script) {
   });
   bool closed = true;
   try {
-    closed = window->Run(host, services.display);
+    closed = window->Run(host, run.services().display);
   } catch (const std::exception& e) {
     host.failure().ReportFault("the window", e);
   }

@@ -3,8 +3,7 @@
 namespace lum {
 
 HeadlessHost::HeadlessHost(const MachineOptions& options)
-    : keyboard_(stopping_clock_, options.script, /*live=*/false),
-      outputs_(options.transcript_file, options.stdout_file, failure()) {}
+    : keyboard_(stopping_clock_, options.script, /*live=*/false) {}
 
 HeadlessHost::~HeadlessHost() = default;
 

@@ -10,7 +10,8 @@ namespace {
 
 std::unique_ptr<AudioDevice> OpenAudio(const SdlHostOptions& options) {
   std::string why;
-  auto audio = AudioDevice::Open(options.sample_rate, options.volume, !options.verbose, why);
+  auto audio = AudioDevice::Open(static_cast<int>(options.sample_rate), options.volume,
+                                 !options.verbose, why);
   if (audio) return audio;
   if (options.verbose) {
     std::fprintf(stderr, "luminota: no audio device (%s): running without sound\n", why.c_str());
@@ -29,12 +30,11 @@ uint32_t LeadFrames(const AudioDevice* audio) {
 
 }  // namespace
 
-SdlHost::SdlHost(const SdlHostOptions& options)
+SdlHost::SdlHost(const MachineOptions& machine, const SdlHostOptions& options)
     : audio_(OpenAudio(options)),
-      sample_rate_(static_cast<uint32_t>(audio_ ? audio_->sample_rate() : options.sample_rate)),
+      sample_rate_(audio_ ? static_cast<uint32_t>(audio_->sample_rate()) : options.sample_rate),
       clock_(LeadFrames(audio_.get()), &failure()),
-      keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file, failure()),
+      keyboard_(clock_, machine.script, /*live=*/true),
       verbose_(options.verbose),
       device_may_sleep_(options.device_may_sleep) {}
 

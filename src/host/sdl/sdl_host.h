@@ -1,7 +1,7 @@
 #pragma once
 // The desktop machine: the real keyboard after the key script, the audio
-// device with the timer thread paced against it, the console's files; the
-// window's event loop feeds it keys and ends it when the window closes.
+// device with the timer thread paced against it; the window's event loop
+// feeds it keys and ends it when the window closes.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,15 +14,15 @@
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 #include "host/sdl/held_keyboard.h"
-#include "output/console_outputs.h"
 
 namespace lum {
 
 class AudioDevice;
 
-struct SdlHostOptions : MachineOptions {
-  int sample_rate = 48000;
-  double volume = 0.25;
+// The audio device as the run's sound asks for it.
+struct SdlHostOptions {
+  uint32_t sample_rate = 48000;
+  float volume = 0.25f;
   bool verbose = false;  // the sound libraries' reports and SDL's reason too
   // The device may stop while the machine sleeps (what it does not play
   // is silence, and --wav has it as such).
@@ -33,16 +33,12 @@ class SdlHost : public Host, private SleepingDevice {
  public:
   // Opens the audio device; with none, says so on stderr and runs silent
   // with the same timing.
-  explicit SdlHost(const SdlHostOptions& options);
+  SdlHost(const MachineOptions& machine, const SdlHostOptions& options);
   ~SdlHost() override;
 
   Keyboard& keyboard() override { return held_; }
   MachineClock& clock() override { return clock_; }
   void Beep() override;
-  void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
-  bool StdoutRedirected() const override { return outputs_.StdoutRedirected(); }
-  void WriteRedirected(uint8_t cp437) override { outputs_.WriteRedirected(cp437); }
-  void FinishOutputs() override { outputs_.Finish(); }
 
   // The rate the device plays at (the asked one without a device): the
   // rate of the sound given to StartMachine.
@@ -78,7 +74,6 @@ class SdlHost : public Host, private SleepingDevice {
   TimerThreadClock clock_;
   ScriptedKeyboard keyboard_;
   HeldKeyboard held_{keyboard_};
-  ConsoleOutputs outputs_;
   bool paused_ = false;  // the window thread's
   const bool verbose_;
   const bool device_may_sleep_;

@@ -5,8 +5,7 @@ namespace lum {
 WebHost::WebHost(const MachineOptions& options, AudioRing* ring)
     : ring_(ring),
       clock_(AudioRing::LeadFrames()),
-      keyboard_(clock_, options.script, /*live=*/true),
-      outputs_(options.transcript_file, options.stdout_file, failure()) {}
+      keyboard_(clock_, options.script, /*live=*/true) {}
 
 WebHost::~WebHost() {
   // The timer thread puts the pump to sleep and wakes it: it goes first.

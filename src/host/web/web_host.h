@@ -12,7 +12,6 @@
 #include "host/machine_options.h"
 #include "host/scripted_keyboard.h"
 #include "host/web/audio_ring.h"
-#include "output/console_outputs.h"
 
 namespace lum {
 
@@ -26,7 +25,6 @@ class WebHost : public Host, private SleepingDevice {
   Keyboard& keyboard() override { return keyboard_; }
   MachineClock& clock() override { return clock_; }
   void Beep() override { beeps_.fetch_add(1, std::memory_order_relaxed); }
-  void ConsoleWrote(uint8_t cp437) override { outputs_.ConsoleWrote(cp437); }
 
   // Starts the ticks and the sound once the outputs are attached; `sound`
   // outlives this host.
@@ -70,7 +68,6 @@ class WebHost : public Host, private SleepingDevice {
   TimerThreadClock clock_;
   std::unique_ptr<PacedSound> paced_;
   ScriptedKeyboard keyboard_;
-  ConsoleOutputs outputs_;
   std::atomic<uint32_t> beeps_{0};
 };
 

@@ -6,7 +6,17 @@
 
 namespace lum {
 
-Console::Console(Host& host, Display& display) : host_(host), display_(display) {}
+Console::Console(Host& host, Display& display, ConsoleOutputs* files)
+    : host_(host), display_(display), files_(files) {}
+
+void Console::AddListener(std::function<void(uint8_t cp437)> listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+void Console::Transcribe(uint8_t c) {
+  if (files_) files_->ConsoleWrote(c);
+  for (const auto& listener : listeners_) listener(c);
+}
 
 void Console::WriteChar(uint8_t c) {
   if (display_.cursor_column() > display_.TextColumns()) NextRow();
@@ -14,7 +24,7 @@ void Console::WriteChar(uint8_t c) {
   const int col = display_.cursor_column();
   display_.DrawChar(row, col, c);
   display_.SetCursor(row, col + 1);
-  host_.ConsoleWrote(c);
+  Transcribe(c);
 }
 
 void Console::WriteText(const Bytes& text) {
@@ -34,7 +44,7 @@ void Console::NextRow() {
 
 void Console::LineEnd() {
   NextRow();
-  host_.ConsoleWrote('\n');
+  Transcribe('\n');
 }
 
 void Console::PrintLine(const Bytes& text) {
@@ -52,8 +62,8 @@ void Console::PrintQuotedLine(const Bytes& text) {
 }
 
 void Console::DosWrite(uint8_t c) {
-  if (host_.StdoutRedirected()) {
-    host_.WriteRedirected(c);
+  if (OutputRedirected()) {
+    files_->WriteRedirected(c);
     return;
   }
   switch (c) {

@@ -4,13 +4,17 @@
 // text geometry: the same code serves the text screen and every graphics
 // screen (40 or 80 columns, 25 or 30 rows).
 //
-// The transcript (Host::ConsoleWrote) gets every character written and '\n'
-// for every line end; a wrap past the last column is no line end. A line
-// entry goes to it once, as it stands when Enter or the break key ends it.
+// The transcript (the run's ConsoleOutputs, and every listener) gets every
+// character written and '\n' for every line end; a wrap past the last column
+// is no line end. A line entry goes to it once, as it stands when Enter or
+// the break key ends it.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/cp437.h"
 #include "host/host.h"
+#include "output/console_outputs.h"
 #include "runtime/console/number_entry.h"
 #include "runtime/display/display.h"
 #include "runtime/numeric/real.h"
@@ -19,7 +23,15 @@ namespace lum {
 
 class Console {
  public:
-  Console(Host& host, Display& display);
+  // `files`: the run's transcript and redirected standard output (nothing:
+  // neither).
+  Console(Host& host, Display& display, ConsoleOutputs* files = nullptr);
+
+  // Hears every character the transcript gets, after it (the page's mirror).
+  void AddListener(std::function<void(uint8_t cp437)> listener);
+  // The machine's standard output goes to a file (the program's `>`): DOS
+  // output goes there instead of the screen.
+  bool OutputRedirected() const { return files_ && files_->StdoutRedirected(); }
 
   // Text, then a line end; first a line end when the text does not fit in
   // the rest of the row and the cursor is not in column 1.
@@ -57,10 +69,13 @@ class Console {
   Key NextKey();
   void WriteRedoRows(const EntryReading& reading);
   void TranscribeEntry(const Bytes& entry);
+  void Transcribe(uint8_t cp437);
   void ToggleKeyLabels();
 
   Host& host_;
   Display& display_;
+  ConsoleOutputs* files_;
+  std::vector<std::function<void(uint8_t)>> listeners_;
   bool key_labels_shown_ = false;
 };
 

@@ -91,7 +91,7 @@ Key Console::NextKey() {
 }
 
 void Console::TranscribeEntry(const Bytes& entry) {
-  for (unsigned char c : entry) host_.ConsoleWrote(c);
+  for (unsigned char c : entry) Transcribe(c);
 }
 
 void Console::ToggleKeyLabels() {

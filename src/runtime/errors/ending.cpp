@@ -44,11 +44,12 @@ void ProgramEnding::RunCleanUp(CleanUpStep step) {
   }
 }
 
-int ProgramEnding::Finish(Host& host, const std::function<void(uint8_t)>& dos_out) {
+int ProgramEnding::Finish(Host& host, bool redirected,
+                          const std::function<void(uint8_t)>& dos_out) {
   RunCleanUp(CleanUpStep::kFiles);
   RunCleanUp(CleanUpStep::kTone);
   int exit_code = 0;
-  if (!host.StdoutRedirected()) {
+  if (!redirected) {
     auto write = [&](const Bytes& b) {
       for (unsigned char c : b) dos_out(c);
     };

@@ -32,10 +32,11 @@ class ProgramEnding {
 
   // The ending after a report (or an interruption), steps 1 to 6: files
   // closed, tone clean-up, the exit prompt unless output is redirected,
-  // display clean-up. `dos_out` is the console's DOS character output.
+  // display clean-up. `dos_out` is the console's DOS character output,
+  // `redirected` whether it goes to a file.
   // Returns the exit code (0). A HostShutdown during the prompt still runs
   // the display clean-up and returns its exit code.
-  int Finish(Host& host, const std::function<void(uint8_t)>& dos_out);
+  int Finish(Host& host, bool redirected, const std::function<void(uint8_t)>& dos_out);
 
   // A run cut short from outside: clean-up without the prompt.
   void Abandon();

@@ -23,13 +23,16 @@ MachineRun::MachineRun(Host& host, const RunOptions& options, DeviceSound device
 MachineRun::~MachineRun() = default;
 
 int MachineRun::Machine(const std::function<void(Services&)>& program) {
-  // The program never returns: it ends by throwing, which the parts hear
-  // before RunMachine reports it.
+  // The program ends by throwing (a stand-in that returns ends as STOP
+  // does), which the parts hear before RunMachine reports it.
   return RunMachine(services_, [&](Services& s) {
     try {
-      if (!program) RunProgram(s);
-      program(s);
-      StopProgram(s);
+      if (program) {
+        program(s);
+        StopProgram(s);
+      } else {
+        RunProgram(s);
+      }
     } catch (...) {
       for (const auto& part : parts_) part->ProgramEnded();
       throw;

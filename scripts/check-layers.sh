@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layers point down only: app -> app/run -> program -> picture ->
 # runtime -> host -> output -> base. The run (src/app/run), which the page
-# builds too, knows nothing of the program's own app files or of a host. The seam (the files of src/host itself) knows no host;
-# the hosts (src/host/headless, sdl, web) and the recorder know the machine
-# only through the seam and what the window and the page share
+# builds too, knows nothing of the program's own app files or of a host.
+# The seam (the files of src/host itself) knows no host; the hosts
+# (src/host/headless, sdl, web) and the recorder know the machine only
+# through the seam and what the window and the page share
 # (src/host/frontend). Lists every include that breaks the rule and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,8 +1,9 @@
 #pragma once
 // The console's copies in files: the transcript (every character written,
 // as UTF-8) and the redirected standard output, which the run owns and the
-// console writes. Each character goes to the file at once, so a new file can be watched as
-// it grows; a failed write is reported to the run's RunFailure.
+// console writes. Each character goes to the file at once, so a new file
+// can be watched as it grows; a failed write is reported to the run's
+// RunFailure.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -31,6 +31,6 @@ cmake --build --preset ci-tsan -j "$jobs"
 # quick walk's check that the sound never ran dry, need the program to read
 # a tile within a tick of real time, which the sanitizer's slowdown forbids
 # (four at a time); they run in the two builds above.
-ctest --preset ci-tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame" \
+ctest --preset ci-tsan -j 4 -R "Window|Timer|ToneService|Speaker|ScriptedKeyboard|Frame|SampleTap|TapRecording|TickLock" \
   -E "WindowSound.ThePlayedSamplesAreTheHeadlessWav|WindowSound.AWholeWalkOfAQuickPicturePlaysWithoutRunningDry"
 scripts/fuzz.sh 60  # the loader and the block paste under libFuzzer, ASan and UBSan

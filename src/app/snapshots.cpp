@@ -153,7 +153,8 @@ std::string Undo(int staging, int dir, const std::filesystem::path& shown,
             UnlinkIfStill(dir, n, it->device, it->inode) == 0) {
           break;
         }
-        said += "; " + (shown / it->name).string() + " stays: it could not be taken back";
+        said += "; " + (shown / it->name).string() +
+                " is this run's and stays: it could not be taken back";
         break;
       case Placing::kOldNotKept:
         said += "; the old " + (shown / it->name).string() +

@@ -19,6 +19,7 @@
 #include "support/file_checks.h"
 #include "support/headless_machine.h"
 #include "support/injected_calls.h"
+#include "support/picture_files.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -216,6 +217,30 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
       }
     }
     EXPECT_EQ(test::Entries(dir), top);  // no other name, no hidden folder
+  }
+}
+
+// A run over the snapshots of an earlier one exchanges every name: the same
+// bytes under the same names, each a new file, nothing else left beside them.
+TEST(SnapshotsInPlace, ARunOverAnEarlierOnesSnapshotsWritesTheSameBytes) {
+  test::TempDir dir;
+  WriteFile(dir / "luminota.bsv", test::MakeInputPicture(13, [](int x, int) { return x % 7; }));
+  const std::vector<std::string> args = {"--headless", "--type",
+                                         "13\nkk0\nA\nS\nL\nR\nR\nS\nkk{wait 1}/xxx",
+                                         "--snapshot-dir", "shots"};
+  ASSERT_EQ(test::RunLuminota(args, dir.path()).exit_code, 0);
+  const std::vector<std::string> names = test::Entries(dir / "shots");
+  ASSERT_GE(names.size(), 3u);
+  std::map<std::string, std::pair<std::string, ino_t>> first;
+  for (const std::string& name : names) {
+    first[name] = {ReadFile(dir / "shots" / name), InodeOf(dir / "shots" / name)};
+  }
+  const auto r = test::RunLuminota(args, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(test::Entries(dir / "shots"), names);
+  for (const auto& [name, earlier] : first) {
+    EXPECT_EQ(ReadFile(dir / "shots" / name), earlier.first) << name;
+    EXPECT_NE(InodeOf(dir / "shots" / name), earlier.second) << name << ": not replaced";
   }
 }
 

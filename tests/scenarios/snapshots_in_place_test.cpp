@@ -97,6 +97,8 @@ struct Case {
   std::string said;    // the line's words after the reason, @ for the folder
   // The folder afterwards: "old N", kPng, or a file in the kept folder.
   std::map<std::string, std::string> after;
+  bool folder_at_0002 = false;  // a folder stands under a new one's name
+  int error = EIO;              // the line's reason
 };
 
 const std::map<std::string, std::string> kOld = {{"0001-key.png", "old 1"},
@@ -169,6 +171,15 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
        {{"0001-key.png", "old 1"},
         {"0003-key.png", kPng},
         {"luminota-kept." + pid + "/0003-key.png", "old 3"}}},
+      {"a folder under a snapshot's name is not replaced",
+       {},
+       "0002-key.png",
+       "",
+       {{"0001-key.png", "old 1"},
+        {"0002-key.png/inside", "in a folder"},
+        {"0003-key.png", "old 3"}},
+       true,
+       EISDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,6 +190,11 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
     for (const auto& [name, bytes] : kOld) {
       WriteFile(dir / name, bytes);
       inodes[bytes] = InodeOf(dir / name);
+    }
+    if (c.folder_at_0002) {
+      fs::create_directories(dir / "0002-key.png");
+      WriteFile(dir / "0002-key.png" / "inside", "in a folder");
+      inodes["in a folder"] = InodeOf(dir / "0002-key.png" / "inside");
     }
     calls = &c.calls;
     seen.clear();
@@ -201,9 +217,9 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
     calls = nullptr;
     const bool fails = *c.failed != '\0';
     EXPECT_EQ(exit_code, fails ? 2 : 0);
-    EXPECT_EQ(
-        line,
-        fails ? (dir / c.failed).string() + ": " + ErrorText(EIO) + WithFolder(c.said, dir) : "");
+    EXPECT_EQ(line, fails ? (dir / c.failed).string() + ": " + ErrorText(c.error) +
+                                WithFolder(c.said, dir)
+                          : "");
     std::vector<std::string> top;
     for (const auto& [name, bytes] : c.after) {
       const std::string first = fs::path(name).begin()->string();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,132 @@ void ClearDeadRuns(const std::filesystem::path& dir) {
       std::filesystem::remove_all(it->path(), ignored);
     }
   }
+}
+
+// How a snapshot took its place, for the way back.
+enum class Placing {
+  kExchanged,    // the old file waits in the hidden folder under the name
+  kLinkedAside,  // the old file waits there as NAME.old (no exchange here)
+  kOldNotKept,   // the old file could not be kept: it cannot come back
+  kNew,          // nothing stood under the name
+};
+struct Placed {
+  std::string name;
+  Placing how;
+  dev_t device;  // the snapshot's own, now under the name
+  ino_t inode;
+  int not_kept = 0;  // kOldNotKept: why
+};
+
+std::string Aside(const std::string& name) {
+  return name + ".old";
+}
+
+// A kernel or a file system that lacks the flag asked for.
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOSYS;
+}
+
+// Moves the hidden folder's `name` to where nothing stands under it.
+int PlaceNew(int staging, int dir, const char* name) {
+  const FileCalls& calls = CurrentFileCalls();
+  if (calls.renameat2(staging, name, dir, name, kRenameNoReplace) == 0) return 0;
+  if (!Unsupported(errno)) return errno;
+  return calls.renameat(staging, name, dir, name) == 0 ? 0 : errno;
+}
+
+// Puts the hidden folder's `name` in place and notes in `placed` how, so
+// that a failure after it can undo it; 0, or the errno of the failure.
+int Place(int staging, int dir, const std::string& name, std::vector<Placed>& placed) {
+  const FileCalls& calls = CurrentFileCalls();
+  const char* n = name.c_str();
+  struct stat ours {};
+  if (::fstatat(staging, n, &ours, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  Placed p{name, Placing::kNew, ours.st_dev, ours.st_ino};
+  // A few tries for a name that another writer makes or removes meanwhile.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (calls.renameat2(staging, n, dir, n, kRenameExchange) == 0) {
+      p.how = Placing::kExchanged;
+      placed.push_back(p);
+      // A folder is not replaced, as a rename over it would not be: it goes back.
+      struct stat old {};
+      const bool folder =
+          ::fstatat(staging, n, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(old.st_mode);
+      return folder ? EISDIR : 0;
+    }
+    int error = errno;
+    if (Unsupported(error)) {
+      // Without the exchange the old file is kept under a second name first.
+      const std::string aside = Aside(name);
+      if (calls.linkat(dir, n, staging, aside.c_str(), 0) == 0) {
+        if (calls.renameat(staging, n, dir, n) != 0) {
+          error = errno;
+          (void)::unlinkat(staging, aside.c_str(), 0);
+          return error;
+        }
+        p.how = Placing::kLinkedAside;
+        placed.push_back(p);
+        return 0;
+      }
+      error = errno;
+      if (error != ENOENT) {
+        // Replaced unkept, as the user asked; a failure after it says so.
+        p.how = Placing::kOldNotKept;
+        p.not_kept = error;
+        if (calls.renameat(staging, n, dir, n) != 0) return errno;
+        placed.push_back(p);
+        return 0;
+      }
+    }
+    if (error != ENOENT) return error;
+    error = PlaceNew(staging, dir, n);
+    if (error == 0) {
+      placed.push_back(p);
+      return 0;
+    }
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+// Undoes what `placed` did, last first, each only while the snapshot is
+// still under its name; `kept` gets the old files that stay in the hidden
+// folder. What the folder cannot be brought back to, as "; ...".
+std::string Undo(int staging, int dir, const std::filesystem::path& shown,
+                 const std::vector<Placed>& placed, std::vector<std::string>& kept) {
+  const FileCalls& calls = CurrentFileCalls();
+  std::string said;
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+    const char* n = it->name.c_str();
+    const bool ours = IsStill(dir, n, it->device, it->inode) == 0;
+    switch (it->how) {
+      case Placing::kExchanged:
+        // The old file back, or else over the snapshot: its inode either way.
+        if (ours && (calls.renameat2(staging, n, dir, n, kRenameExchange) == 0 ||
+                     calls.renameat(staging, n, dir, n) == 0)) {
+          break;
+        }
+        kept.push_back(it->name);
+        break;
+      case Placing::kLinkedAside:
+        if (ours && calls.renameat(staging, Aside(it->name).c_str(), dir, n) == 0) break;
+        kept.push_back(Aside(it->name));
+        break;
+      case Placing::kNew:
+        if (!ours || calls.renameat2(dir, n, staging, n, kRenameNoReplace) == 0 ||
+            UnlinkIfStill(dir, n, it->device, it->inode) == 0) {
+          break;
+        }
+        said += "; " + (shown / it->name).string() +
+                " is this run's and stays: it could not be taken back";
+        break;
+      case Placing::kOldNotKept:
+        said += "; the old " + (shown / it->name).string() +
+                " is replaced: it could not be kept (" + ErrorText(it->not_kept) + ")";
+        break;
+    }
+  }
+  return said;
 }
 
 }  // namespace
@@ -108,15 +235,50 @@ void Snapshots::Take(const std::string& what) {
 void Snapshots::PutInPlace() {
   if (!staging_fd_.valid()) return;
   if (!failure_ || !failure_->failed()) {
+    const int staging = staging_fd_.get();
+    const int dir = dir_fd_.get();
+    std::vector<Placed> placed;
     for (const std::string& name : taken_) {
-      if (::renameat(staging_fd_.get(), name.c_str(), dir_fd_.get(), name.c_str()) != 0) {
-        if (failure_) failure_->ReportFile((dir_ / name).string(), errno);
-        break;
-      }
+      const int error = Place(staging, dir, name, placed);
+      if (error == 0) continue;
+      // All or nothing: what took its place goes back, last first.
+      std::vector<std::string> kept;
+      std::string line =
+          (dir_ / name).string() + ": " + ErrorText(error) + Undo(staging, dir, dir_, placed, kept);
+      (void)::fsync(dir);
+      if (!kept.empty()) line += Keep(kept);
+      if (failure_) failure_->Report(line);
+      break;
     }
-    (void)::fsync(dir_fd_.get());  // best effort: the files are in place either way
+    (void)::fsync(dir);  // best effort: the files are in place either way
   }
   Drop();
+}
+
+// The old files that could not go back stay, in a folder that no later run
+// clears, and the line says where.
+std::string Snapshots::Keep(const std::vector<std::string>& kept) {
+  std::string names;
+  for (const std::string& name : kept) names += (names.empty() ? "" : ", ") + name;
+  for (const std::string& name : taken_) {
+    for (const std::string& ours : {name, Aside(name)}) {
+      if (std::find(kept.begin(), kept.end(), ours) == kept.end()) {
+        (void)::unlinkat(staging_fd_.get(), ours.c_str(), 0);
+      }
+    }
+  }
+  std::string folder = "luminota-kept." + std::to_string(::getpid());
+  const FileCalls& calls = CurrentFileCalls();
+  const int dir = dir_fd_.get();
+  const char* hidden = staging_name_.c_str();
+  if (calls.renameat2(dir, hidden, dir, folder.c_str(), kRenameNoReplace) != 0 &&
+      (!Unsupported(errno) || calls.renameat(dir, hidden, dir, folder.c_str()) != 0)) {
+    folder = staging_name_;
+  }
+  staging_fd_.Reset();
+  staging_name_.clear();  // not dropped
+  return "; the old " + names + (kept.size() == 1 ? " is" : " are") + " kept in " +
+         (dir_ / folder).string();
 }
 
 void Snapshots::Drop() {

@@ -3,8 +3,10 @@
 // and one at the end. Names sort in the order taken: 0001-key.png, ...,
 // 0042-end.png. Like every other output they stand back until the run ends:
 // each is written whole into a hidden folder of the run's own inside the
-// folder, and only the last look puts them all in place. A run that fails
-// (exit 2, the program stops at that wait) leaves the folder as it was.
+// folder, and only the last look puts them all in place, each exchanged with
+// the old file of its name, so that a failure part-way can give every old
+// file back. A run that fails (exit 2, the program stops at that wait)
+// leaves the folder as it was.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -30,13 +32,16 @@ class Snapshots : public RunPart {
 
   void Take(const std::string& what);  // "key" or "end"
   // Puts what was taken in place of the folder's files of the same names,
-  // unless the run has failed; then, or either way, the hidden folder goes.
+  // all or none, unless the run has failed; then, or either way, the hidden
+  // folder goes.
   void PutInPlace();
   // At every key wait of the host, and last before the start-up screen
   // comes back, which puts them in place.
   void Attach(Host& host, ProgramEnding& ending);
 
  private:
+  // Leaves the old files named that could not go back, and says where.
+  std::string Keep(const std::vector<std::string>& kept);
   void Drop();
 
   std::filesystem::path dir_;

@@ -24,6 +24,16 @@ int OpenAt2(int dir_fd, const char* name, int flags, uint64_t resolve) {
 #endif
 }
 
+int RenameAt2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+#ifdef SYS_renameat2
+  return static_cast<int>(::syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
+#else
+  (void)from_dir, (void)from, (void)to_dir, (void)to, (void)flags;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 FileCalls& CurrentFileCalls() {
   static FileCalls calls{&::write, &::fsync};
   return calls;
@@ -50,10 +60,14 @@ int UniqueFd::Close() {
   return result == 0 ? 0 : errno;
 }
 
-int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
+int IsStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
   struct stat st {};
   if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (st.st_dev != device || st.st_ino != inode) return ESTALE;
+  return st.st_dev == device && st.st_ino == inode ? 0 : ESTALE;
+}
+
+int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
+  if (const int still = IsStill(dir_fd, name, device, inode); still != 0) return still;
   return ::unlinkat(dir_fd, name, 0) == 0 ? 0 : errno;
 }
 

@@ -25,6 +25,13 @@ inline constexpr uint64_t kResolveNoMagicLinks = 0x02;
 inline constexpr uint64_t kResolveNoSymlinks = 0x04;
 inline constexpr uint64_t kResolveBeneath = 0x08;
 
+// renameat2(2) through syscall(), the same way; -1 and ENOSYS where it is
+// lacking, EINVAL where the file system lacks a flag. The kernel's RENAME_*
+// flags follow.
+int RenameAt2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
+inline constexpr unsigned kRenameNoReplace = 1u << 0;
+inline constexpr unsigned kRenameExchange = 1u << 1;
+
 struct FileCalls {
   ssize_t (*write)(int fd, const void* bytes, size_t count);
   int (*fsync)(int fd);
@@ -33,6 +40,8 @@ struct FileCalls {
   int (*openat2)(int dir_fd, const char* name, int flags, uint64_t resolve) = &OpenAt2;
   int (*linkat)(int from_dir, const char* from, int to_dir, const char* to, int flags) = &::linkat;
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to) = &::renameat;
+  int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to,
+                   unsigned flags) = &RenameAt2;
 };
 
 // The calls in use; a test may swap them and must put the old ones back.
@@ -58,6 +67,10 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// 0 while `name` in `dir_fd` is the file of this device and inode; else the
+// errno of the look, or ESTALE for another file under that name.
+int IsStill(int dir_fd, const char* name, dev_t device, ino_t inode);
 
 // Removes `name` in `dir_fd` only while it is still the file of this device
 // and inode: a name that another writer has put a whole file under meanwhile

@@ -23,20 +23,23 @@ MachineRun::MachineRun(Host& host, const RunOptions& options, DeviceSound device
 MachineRun::~MachineRun() = default;
 
 int MachineRun::Machine(const std::function<void(Services&)>& program) {
-  // The program ends by throwing (a stand-in that returns ends as STOP
-  // does), which the parts hear before RunMachine reports it.
+  // The parts hear the program end before RunMachine reports it: by a
+  // throw, or for a stand-in that returns, which RunMachine then stops.
+  const auto ended = [&] {
+    for (const auto& part : parts_) part->ProgramEnded();
+  };
   return RunMachine(services_, [&](Services& s) {
     try {
       if (program) {
         program(s);
-        StopProgram(s);
       } else {
         RunProgram(s);
       }
     } catch (...) {
-      for (const auto& part : parts_) part->ProgramEnded();
+      ended();
       throw;
     }
+    ended();
   });
 }
 

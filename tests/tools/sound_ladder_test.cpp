@@ -234,7 +234,7 @@ TEST(WalkDiffusion, ExactColoursStayThemselvesButForTheSilentStartsOfTiles) {
     Rgb colour;
     uint8_t number;
   };
-  const Case cases[] = {{{255, 255, 255}, 31},
+  const Case cases[] = {{{255, 255, 255}, 15},
                         {{0, 0, 170}, 1},
                         {{0, 0, 255}, 32},
                         {{85, 85, 85}, 8},
@@ -256,7 +256,7 @@ TEST(WalkDiffusion, ExactColoursStayThemselvesButForTheSilentStartsOfTiles) {
     EXPECT_GT(same, 320u * 200 * 2 / 3) << int(c.number);
   }
   const auto white = Diffuse(test::FlatPicture(320, 200, Linear{1, 1, 1}));
-  EXPECT_EQ(std::count(white.begin(), white.end(), 31) + std::count(white.begin(), white.end(), 0),
+  EXPECT_EQ(std::count(white.begin(), white.end(), 15) + std::count(white.begin(), white.end(), 0),
             320 * 200);
   const auto black = Diffuse(test::FlatPicture(320, 200, Linear{}));
   EXPECT_EQ(std::count(black.begin(), black.end(), 0), 320 * 200);
@@ -285,14 +285,18 @@ TEST(WalkDiffusion, AFlatToneKeepsItsLightAndItsTilesDifferInPitch) {
   }
 }
 
-TEST(WalkDiffusion, ItUsesOnlyTheChainsColours) {
+TEST(WalkDiffusion, ItUsesOnlyTheChainsColoursAndTheStandardOnes) {
   const ModeColours m = ColoursOf(13);
   const auto chains = SoundChains(m.colours, m.loadable, m.palette);
   std::set<uint8_t> allowed;
   for (const auto& chain : chains) allowed.insert(chain.colours.begin(), chain.colours.end());
+  for (int c = 0; c < 16; ++c) allowed.insert(static_cast<uint8_t>(c));
   const RgbImage photo = test::PhotoLikePicture(320, 200);
   const auto out = WalkDiffusion(ToLinear(photo), chains, m.palette, 50);
-  for (const uint8_t c : out) ASSERT_TRUE(allowed.count(c)) << int(c);
+  std::set<uint8_t> used(out.begin(), out.end());
+  for (const uint8_t c : used) EXPECT_TRUE(allowed.count(c)) << int(c);
+  // The bright standard colours among them.
+  EXPECT_TRUE(std::any_of(used.begin(), used.end(), [](uint8_t c) { return c >= 9 && c <= 15; }));
 }
 
 TEST(Darkness, FromNoneAtAMeanGreyOf64ToAllForBlack) {

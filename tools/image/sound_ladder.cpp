@@ -23,6 +23,7 @@ constexpr int kRingsFirst = 32;
 constexpr int kRingLength = 24;
 constexpr int kBrightRings = 3;
 constexpr int kDarkStandardColours = 8;
+constexpr int kStandardColours = 16;
 
 // A pattern over a larger step of numbers (out of silence into the grey
 // ramp, round a ring's end) would make every tile it covers a long note:
@@ -353,20 +354,19 @@ std::vector<ColourChain> SoundChains(int colour_count, const std::vector<uint8_t
 std::vector<uint8_t> WalkDiffusion(const LinearImage& picture,
                                    const std::vector<ColourChain>& chains,
                                    const std::vector<Rgb>& palette, double minutes) {
-  std::vector<Candidate> candidates;
+  // The chains' colours and the standard ones (the bright ones too: at
+  // such small numbers they cost the walk little).
+  std::vector<uint8_t> colours;
+  for (int c = 0; c < kStandardColours; ++c) colours.push_back(static_cast<uint8_t>(c));
   for (const ColourChain& chain : chains) {
-    for (const uint8_t c : chain.colours) {
-      const bool known = std::any_of(candidates.begin(), candidates.end(),
-                                     [&](const Candidate& d) { return d.colour == c; });
-      if (!known)
-        candidates.push_back(Candidate{c, ToLinear(palette.at(c)), ToLab(ToLinear(palette.at(c)))});
-    }
+    colours.insert(colours.end(), chain.colours.begin(), chain.colours.end());
   }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const Candidate& x, const Candidate& y) { return x.colour < y.colour; });
-  if (candidates.empty() || candidates.front().colour != 0) {
-    candidates.insert(candidates.begin(),
-                      Candidate{0, ToLinear(palette.at(0)), ToLab(ToLinear(palette.at(0)))});
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  std::vector<Candidate> candidates;
+  for (const uint8_t c : colours) {
+    const Linear linear = ToLinear(palette.at(c));
+    candidates.push_back(Candidate{c, linear, ToLab(linear)});
   }
   const auto fits = [&](const std::vector<uint8_t>& out) {
     return picture.width_px % kTileWidth != 0 || picture.height_px % kTileHeight != 0 ||

@@ -43,7 +43,8 @@ float Darkness(const LinearImage& picture);
 std::vector<uint8_t> SoundLadder(const LinearImage& picture, const std::vector<ColourChain>& chains,
                                  const std::vector<Rgb>& palette);
 
-// In 256 colours: error diffusion over the chains' colours in which every
+// In 256 colours: error diffusion over the chains' colours and the sixteen
+// standard ones (colour 0 first, the silence), in which every
 // step of number between neighbours that the walk hears has a price, the
 // lowest at which the render's walk lasts at most `minutes`; the first
 // pixels of each tile's walk silent by a pattern.

@@ -193,10 +193,7 @@ LinearImage Lifted(const LinearImage& picture, float darkness) {
   return out;
 }
 
-// The walk that the render's answers give (row by row from the bottom left,
-// tiles of 8 x 5, pitch from the count of pixels that are not silent, note
-// length from the steps between numbers along the tile's serpentine path),
-// timed as the program times it, in duration units.
+// The render's tiles, and the tone service's duration unit of 33 ticks.
 constexpr int kTileWidth = 8;
 constexpr int kTileHeight = 5;
 constexpr double kUnitSeconds = 33 * 2048.0 / 1'193'182.0;
@@ -213,13 +210,18 @@ int TileHash(int tile_x, int tile_y) {
 }
 
 // A share of lit pixels made larger or smaller by tile, most in the darkest
-// tones (where a change by a share of the light shows least), so that neighbouring
-// tiles of one tone hold different counts and with them different pitches.
+// tones (where a change by a share of the light shows least), so that
+// neighbouring tiles of one tone hold different counts and with them
+// different pitches.
 float Spread(float share, float spread, int x, int from_bottom) {
   const float by_tile = static_cast<float>(TileHash(x / kTileWidth, from_bottom / kTileHeight) - 1);
   return share * (1 + spread * (1 - share) * (1 - share) * by_tile);
 }
 
+// The walk that the render's answers give (row by row from the bottom left,
+// tiles of 8 x 5, pitch from the count of pixels that are not silent, note
+// length from the steps between numbers along the tile's serpentine path),
+// timed as the program times it.
 double WalkMinutes(const std::vector<uint8_t>& colours, int width, int height) {
   double units = 0;
   for (int top = height - kTileHeight; top >= 0; top -= kTileHeight) {
@@ -256,7 +258,7 @@ struct Candidate {
   Lab lab;
 };
 
-// Floyd–Steinberg in linear light over the chains' colours, each choice
+// Floyd–Steinberg in linear light over the candidates, each choice
 // also paying for the steps of number it makes to the pixels above and
 // beside it within a tile and for its own number (a tile's first step is
 // from silence), at `price` a number step in squared OKLab.
@@ -297,8 +299,8 @@ std::vector<uint8_t> DiffuseAtPrice(const LinearImage& picture,
       const Candidate* got = &candidates.front();
       if (!silent) {
         const Lab goal = ToLab(wanted);
-        // The silent start below this pixel's step out of silence is paid
-        // for by its own number, like every tile's first step.
+        // Neighbours on the walk's path only within a tile; the step out
+        // of a silent start is paid for by the pixel's own number.
         const int up = y > 0 && !tile_top_row ? out[static_cast<size_t>(y - 1) * w + x] : -1;
         const int beside_x = x - step;
         const int beside = beside_x >= 0 && beside_x < w && beside_x / kTileWidth == x / kTileWidth
@@ -368,6 +370,7 @@ std::vector<uint8_t> WalkDiffusion(const LinearImage& picture,
     const Linear linear = ToLinear(palette.at(c));
     candidates.push_back(Candidate{c, linear, ToLab(linear)});
   }
+  // A picture that the walk's tiles do not cover whole is not timed.
   const auto fits = [&](const std::vector<uint8_t>& out) {
     return picture.width_px % kTileWidth != 0 || picture.height_px % kTileHeight != 0 ||
            WalkMinutes(out, picture.width_px, picture.height_px) <= minutes;
@@ -377,7 +380,7 @@ std::vector<uint8_t> WalkDiffusion(const LinearImage& picture,
   std::vector<uint8_t> best = DiffuseAtPrice(picture, candidates, low);
   if (fits(best)) return best;
   best = DiffuseAtPrice(picture, candidates, high);
-  if (!fits(best)) return best;
+  if (!fits(best)) return best;  // the shortest walk there is
   for (int i = 0; i < kPriceSearchSteps; ++i) {
     const float middle = std::sqrt(low * high);
     std::vector<uint8_t> out = DiffuseAtPrice(picture, candidates, middle);

@@ -97,7 +97,7 @@ TEST_P(SoundWalk, InModeThirteenWithinAnHourWithManyPitchesAndFewRepeatsFarShort
   EXPECT_LE(f.repeat_share, look.figures.repeat_share);
   // Error diffusion in all 256 colours stays closer still: the walk's time
   // buys only so much of it.
-  EXPECT_LE(sound.delta_e, 7 * look.delta_e);
+  EXPECT_LE(sound.delta_e, 6.5 * look.delta_e);
 }
 
 TEST(SoundWalkTime, InModeThirteenTheWalkTakesNearlyAllTheTimeItIsGivenAndNoMore) {

@@ -267,7 +267,10 @@ std::vector<uint8_t> DiffuseAtPrice(const LinearImage& picture,
   const int w = picture.width_px, h = picture.height_px;
   std::vector<uint8_t> out(static_cast<size_t>(w) * h);
   std::vector<Linear> current(w), next(w);
-  const float own_price = price / 8;
+  // A pixel's own number stands for the tile's first step, out of silence;
+  // a step to the pixel beside is on the walk's path only where a sweep
+  // ends, in one row of the tile's five.
+  const float own_price = price / 8, side_price = price / 8;
   // The candidates' numbers and colours, each in a row of its own.
   const size_t n = candidates.size();
   std::vector<float> number(n), lab_l(n), lab_a(n), lab_b(n), cost(n);
@@ -308,7 +311,7 @@ std::vector<uint8_t> DiffuseAtPrice(const LinearImage& picture,
                                : -1;
         // The costs first, in one pass that the compiler can vectorise.
         const auto up_number = static_cast<float>(up), beside_number = static_cast<float>(beside);
-        const float up_price = up >= 0 ? price : 0, beside_price = beside >= 0 ? price / 2 : 0;
+        const float up_price = up >= 0 ? price : 0, beside_price = beside >= 0 ? side_price : 0;
         for (size_t k = 0; k < n; ++k) {
           const float dl = goal.l - lab_l[k], da = goal.a - lab_a[k], db = goal.b - lab_b[k];
           cost[k] = dl * dl + da * da + db * db + own_price * number[k] +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <unordered_map>
 
 #include "image/dither.h"
@@ -361,14 +362,15 @@ std::vector<uint8_t> WalkDiffusion(const LinearImage& picture,
                                    const std::vector<Rgb>& palette, double minutes) {
   // The chains' colours and the standard ones (the bright ones too: at
   // such small numbers they cost the walk little).
-  std::vector<uint8_t> colours;
-  for (int c = 0; c < kStandardColours; ++c) colours.push_back(static_cast<uint8_t>(c));
+  std::vector<uint8_t> colours(kStandardColours);
+  std::iota(colours.begin(), colours.end(), uint8_t{0});
   for (const ColourChain& chain : chains) {
     colours.insert(colours.end(), chain.colours.begin(), chain.colours.end());
   }
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   std::vector<Candidate> candidates;
+  candidates.reserve(colours.size());
   for (const uint8_t c : colours) {
     const Linear linear = ToLinear(palette.at(c));
     candidates.push_back(Candidate{c, linear, ToLab(linear)});

@@ -201,5 +201,144 @@ TEST(LadderDither, TilesOfOneFlatToneHoldDifferentCountsOfSilence) {
   EXPECT_NEAR(sum / 1600, 0.3 * 40, 1.0);
 }
 
+// The count of lit (not silent) pixels of each 8 x 5 tile, row by row of
+// tiles from the top.
+std::vector<int> LitCounts(const std::vector<uint8_t>& colours, int w, int h) {
+  std::vector<int> counts;
+  for (int ty = 0; ty < h / 5; ++ty) {
+    for (int tx = 0; tx < w / 8; ++tx) {
+      int lit = 0;
+      for (int y = ty * 5; y < ty * 5 + 5; ++y) {
+        for (int x = tx * 8; x < tx * 8 + 8; ++x) lit += colours[y * w + x] != 0;
+      }
+      counts.push_back(lit);
+    }
+  }
+  return counts;
+}
+
+size_t Distinct(const std::vector<int>& counts) {
+  return std::set<int>(counts.begin(), counts.end()).size();
+}
+
+std::vector<uint8_t> Diffuse(const LinearImage& picture, double minutes = 50) {
+  const ModeColours m = ColoursOf(13);
+  return WalkDiffusion(picture, SoundChains(m.colours, m.loadable, m.palette), m.palette, minutes);
+}
+
+TEST(WalkDiffusion, ExactColoursStayThemselvesButForTheSilentStartsOfTiles) {
+  // A tile's walk (from its bottom left corner, upwards) starts from
+  // silence: its first pixels silent cost it nothing, and a brighter
+  // neighbour of the colour's may make up for their light.
+  struct Case {
+    Rgb colour;
+    uint8_t number;
+  };
+  const Case cases[] = {{{255, 255, 255}, 15},
+                        {{0, 0, 170}, 1},
+                        {{0, 0, 255}, 32},
+                        {{85, 85, 85}, 8},
+                        {{255, 0, 0}, 40}};
+  for (const Case& c : cases) {
+    const auto out = Diffuse(test::FlatPicture(320, 200, ToLinear(c.colour)));
+    size_t silent = 0, same = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const uint8_t got = out[y * 320 + x];
+        same += got == c.number;
+        if (got == 0) {
+          ++silent;
+          ASSERT_TRUE(x % 8 == 0 && (199 - y) % 5 < 2) << x << "," << y << " " << int(c.number);
+        }
+      }
+    }
+    EXPECT_GT(silent, 1000u) << int(c.number);
+    EXPECT_GT(same, 320u * 200 * 2 / 3) << int(c.number);
+  }
+  const auto white = Diffuse(test::FlatPicture(320, 200, Linear{1, 1, 1}));
+  EXPECT_EQ(std::count(white.begin(), white.end(), 15) + std::count(white.begin(), white.end(), 0),
+            320 * 200);
+  const auto black = Diffuse(test::FlatPicture(320, 200, Linear{}));
+  EXPECT_EQ(std::count(black.begin(), black.end(), 0), 320 * 200);
+}
+
+TEST(WalkDiffusion, AFlatToneKeepsItsLightAndItsTilesDifferInPitch) {
+  for (const Linear tone :
+       {Linear{0.03f, 0.03f, 0.03f}, Linear{0.3f, 0.3f, 0.3f}, Linear{0.7f, 0.7f, 0.7f}}) {
+    const ModeColours m = ColoursOf(13);
+    const auto out = Diffuse(test::FlatPicture(320, 200, tone));
+    Linear sum;
+    for (const uint8_t c : out) {
+      const Linear l = ToLinear(m.palette[c]);
+      sum.r += l.r, sum.g += l.g, sum.b += l.b;
+    }
+    const auto n = static_cast<float>(out.size());
+    EXPECT_NEAR(sum.r / n, tone.r, 0.01) << tone.r << " " << tone.g;
+    EXPECT_NEAR(sum.g / n, tone.g, 0.01) << tone.r << " " << tone.g;
+    EXPECT_NEAR(sum.b / n, tone.b, 0.01) << tone.r << " " << tone.g;
+    // Neighbouring tiles of the walk seldom play the same pitch.
+    const auto counts = LitCounts(out, 320, 200);
+    EXPECT_GE(Distinct(counts), 3u) << tone.r;
+    size_t repeats = 0;
+    for (size_t i = 1; i < counts.size(); ++i) repeats += counts[i] == counts[i - 1];
+    EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(counts.size()), 0.5) << tone.r;
+  }
+}
+
+TEST(WalkDiffusion, ItUsesOnlyTheChainsColoursAndTheStandardOnes) {
+  const ModeColours m = ColoursOf(13);
+  const auto chains = SoundChains(m.colours, m.loadable, m.palette);
+  std::set<uint8_t> allowed;
+  for (const auto& chain : chains) allowed.insert(chain.colours.begin(), chain.colours.end());
+  for (int c = 0; c < 16; ++c) allowed.insert(static_cast<uint8_t>(c));
+  const RgbImage photo = test::PhotoLikePicture(320, 200);
+  const auto out = WalkDiffusion(ToLinear(photo), chains, m.palette, 50);
+  std::set<uint8_t> used(out.begin(), out.end());
+  for (const uint8_t c : used) EXPECT_TRUE(allowed.count(c)) << int(c);
+  // The bright standard colours among them.
+  EXPECT_TRUE(std::any_of(used.begin(), used.end(), [](uint8_t c) { return c >= 9 && c <= 15; }));
+}
+
+TEST(Darkness, FromNoneAtAMeanGreyOf64ToAllForBlack) {
+  struct Case {
+    uint8_t grey;
+    float darkness;
+  };
+  const Case cases[] = {{0, 1.0f}, {16, 0.75f}, {32, 0.5f}, {64, 0.0f}, {200, 0.0f}};
+  for (const Case& c : cases) {
+    const auto picture = test::FlatPicture(16, 10, ToLinear(Rgb{c.grey, c.grey, c.grey}));
+    EXPECT_NEAR(Darkness(picture), c.darkness, 0.01) << int(c.grey);
+  }
+  EXPECT_EQ(Darkness(LinearImage{}), 0.0f);
+}
+
+TEST(SoundLadder, APictureThatIsNotDarkIsTheLaddersOwn) {
+  const ModeColours m = ColoursOf(1);
+  const auto chains = SoundChains(m.colours, m.loadable, m.palette);
+  const LinearImage ramp = Picture(320, 200, GreyRamp);
+  EXPECT_EQ(SoundLadder(ramp, chains, m.palette), LadderDither(ramp, chains, m.palette));
+}
+
+TEST(SoundLadder, ADarkPictureIsLitInMoreCountsOfItsTiles) {
+  // Dark greys (sRGB 0-50) from left to right: the ladder alone lights few
+  // pixels of each tile and alike counts; lifted and spread, more counts.
+  const ModeColours m = ColoursOf(1);
+  const auto chains = SoundChains(m.colours, m.loadable, m.palette);
+  const LinearImage dark = Picture(320, 200, [](int x, int, int w, int) {
+    const float v = ToLinear(Rgb{static_cast<uint8_t>(50 * x / (w - 1)), 0, 0}).r;
+    return Linear{v, v, v};
+  });
+  const auto plain = LitCounts(LadderDither(dark, chains, m.palette), 320, 200);
+  const auto sound = LitCounts(SoundLadder(dark, chains, m.palette), 320, 200);
+  SCOPED_TRACE(std::to_string(Distinct(plain)) + " counts, then " +
+               std::to_string(Distinct(sound)));
+  EXPECT_GE(Distinct(sound), Distinct(plain) + 5);
+  double plain_lit = 0, sound_lit = 0;
+  for (size_t i = 0; i < plain.size(); ++i) plain_lit += plain[i], sound_lit += sound[i];
+  // The darkest tones are lifted most: a gamma below 1 on linear light.
+  EXPECT_GT(sound_lit, plain_lit);
+  EXPECT_LT(sound_lit, 4 * plain_lit);
+}
+
 }  // namespace
 }  // namespace lum::image

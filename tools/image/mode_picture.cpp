@@ -4,6 +4,12 @@
 #include "image/sound_ladder.h"
 
 namespace lum::image {
+namespace {
+
+// The longest walk a picture prepared for sound in 256 colours may make.
+constexpr double kSoundMinutes = 50;
+
+}  // namespace
 
 IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither,
                                Preparation preparation) {
@@ -16,8 +22,10 @@ IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, Di
   const std::vector<uint8_t> loadable = screen.LoadableColours();
   const LinearImage fitted = FitPicture(source, picture.width_px, picture.height_px, fit);
   if (preparation == Preparation::kSound) {
-    picture.colours = LadderDither(
-        fitted, SoundChains(screen.info().colours, loadable, picture.palette), picture.palette);
+    const auto chains = SoundChains(screen.info().colours, loadable, picture.palette);
+    picture.colours = screen.info().colours == 256
+                          ? WalkDiffusion(fitted, chains, picture.palette, kSoundMinutes)
+                          : SoundLadder(fitted, chains, picture.palette);
   } else {
     picture.colours = Quantise(fitted, ColourMatcher(loadable, picture.palette), dither);
   }

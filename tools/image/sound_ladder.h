@@ -25,9 +25,31 @@ std::vector<ColourChain> SoundChains(int colour_count, const std::vector<uint8_t
 // One colour number per pixel: each pixel between the two neighbours of a
 // chain whose mix comes closest to its surroundings, the two chosen by a
 // noise pattern, so that neighbouring pixels differ by at most one step of
-// a chain.
+// a chain. `spread` above 0 makes a pair with silence light some tiles
+// (of 8 x 5) more and some less than their tone asks, most in the darkest
+// tones, so that tiles of one tone differ in their count of lit pixels.
 std::vector<uint8_t> LadderDither(const LinearImage& picture,
                                   const std::vector<ColourChain>& chains,
-                                  const std::vector<Rgb>& palette);
+                                  const std::vector<Rgb>& palette, float spread = 0);
+
+// How dark a picture is: 0 for a mean grey of 64 (of 255) or more, up to 1
+// for black.
+float Darkness(const LinearImage& picture);
+
+// The ladder as the sound preparation uses it in fewer than 256 colours: a
+// dark picture's light lifted (a gamma below 1 on linear light) and spread
+// by tile as far as it is dark, so that its few lit pixels still make many
+// pitches.
+std::vector<uint8_t> SoundLadder(const LinearImage& picture, const std::vector<ColourChain>& chains,
+                                 const std::vector<Rgb>& palette);
+
+// In 256 colours: error diffusion over the chains' colours and the sixteen
+// standard ones (colour 0 first, the silence), in which every
+// step of number between neighbours that the walk hears has a price, the
+// lowest at which the render's walk lasts at most `minutes`; the first
+// pixels of each tile's walk silent by a pattern.
+std::vector<uint8_t> WalkDiffusion(const LinearImage& picture,
+                                   const std::vector<ColourChain>& chains,
+                                   const std::vector<Rgb>& palette, double minutes);
 
 }  // namespace lum::image

@@ -24,7 +24,7 @@ int Run(const lum::image::ToolOptions& o) {
   } else if (o.command == "version") {
     summary = "luminota-image " LUMINOTA_VERSION "\n";
   } else if (o.command == "modes") {
-    summary = DescribeModes();
+    summary = DescribeModes(o.adapter);
   } else if (o.command == "to-bsv") {
     summary = ConvertToBsv(o);
     if (!summary.empty()) summary += "\n";

@@ -26,13 +26,14 @@ IndexedPicture Crop(const IndexedPicture& screen, int width_px, int height_px) {
 
 }  // namespace
 
-IndexedPicture DecodeBlock(const std::vector<uint8_t>& block, int mode, const std::string& name) {
-  const auto shape = ShapeOfBlock(block, mode);
+IndexedPicture DecodeBlock(const std::vector<uint8_t>& block, int mode, const std::string& name,
+                           const AdapterProfile& adapter) {
+  const auto shape = ShapeOfBlock(block, mode, adapter);
   if (!shape || shape->bytes > block.size() || block.size() > PictureArray::kBytes) {
     throw ToolError(name + ": inconsistent: the picture block does not fit mode " +
                     std::to_string(mode));
   }
-  EmulatedScreen screen(mode);
+  EmulatedScreen screen(mode, adapter);
   PictureArray array;
   array.Create();
   std::copy(block.begin(), block.end(), array.data());

@@ -10,6 +10,7 @@ namespace lum::image {
 
 // The block's rectangle as colour numbers; ToolError naming `name` when the
 // block does not fit the mode or its bytes.
-IndexedPicture DecodeBlock(const std::vector<uint8_t>& block, int mode, const std::string& name);
+IndexedPicture DecodeBlock(const std::vector<uint8_t>& block, int mode, const std::string& name,
+                           const AdapterProfile& adapter = {});
 
 }  // namespace lum::image

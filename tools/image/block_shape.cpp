@@ -5,11 +5,12 @@
 
 namespace lum::image {
 
-std::optional<BlockShape> ShapeOfBlock(const std::vector<uint8_t>& block, int mode) {
+std::optional<BlockShape> ShapeOfBlock(const std::vector<uint8_t>& block, int mode,
+                                       const AdapterProfile& adapter) {
   if (block.size() < 4) return std::nullopt;
   const int row_bits = ReadWord(&block[0]);
   const int height = ReadWord(&block[2]);
-  EmulatedScreen screen(mode);
+  EmulatedScreen screen(mode, adapter);
   const ScreenModeInfo& info = screen.info();
   if (row_bits == 0 || height == 0 || row_bits % info.bits_per_pixel != 0) return std::nullopt;
   BlockShape shape;

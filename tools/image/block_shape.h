@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/display/adapter_profile.h"
+
 namespace lum::image {
 
 struct BlockShape {
@@ -22,6 +24,7 @@ struct BlockShape {
 
 // Nothing when the header cannot be a block of the mode: a zero size, a
 // width that is not whole pixels, or a rectangle larger than the screen.
-std::optional<BlockShape> ShapeOfBlock(const std::vector<uint8_t>& block, int mode);
+std::optional<BlockShape> ShapeOfBlock(const std::vector<uint8_t>& block, int mode,
+                                       const AdapterProfile& adapter = {});
 
 }  // namespace lum::image

@@ -11,8 +11,8 @@ std::string ConvertToBsv(const ToolOptions& options) {
   const bool for_sound = options.preparation == Preparation::kSound;
   const int mode = options.mode ? *options.mode : SoundMode();
   const RgbImage source = ReadPicture(options.input, options.max_pixels);
-  const IndexedPicture picture =
-      MakeModePicture(source, mode, options.fit, options.dither, options.preparation);
+  const IndexedPicture picture = MakeModePicture(source, mode, options.fit, options.dither,
+                                                 options.preparation, options.adapter);
   const std::vector<uint8_t> bytes = PackMemoryImage(EncodeDisplayMemory(picture));
   WriteFileAtomically(options.output, bytes);
   if (for_sound) return options.mode ? "" : "mode " + std::to_string(mode);

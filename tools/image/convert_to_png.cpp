@@ -13,21 +13,22 @@
 namespace lum::image {
 
 IndexedPicture ReadModePicture(const std::vector<uint8_t>& file, std::optional<int> mode,
-                               const std::string& name) {
+                               const std::string& name, const AdapterProfile& adapter) {
   const MemoryImage image = ParseMemoryImage(file, name);
   if (IsDisplaySegment(image.segment)) {
-    const int m = ChooseMode(ModesForDisplayMemory(image), mode, name, "the display memory");
-    return DecodeDisplayMemory(image, m, name);
+    const int m =
+        ChooseMode(ModesForDisplayMemory(image, adapter), mode, name, "the display memory");
+    return DecodeDisplayMemory(image, m, name, adapter);
   }
-  const int m = ChooseMode(ModesForBlock(image.data), mode, name, "the picture block");
-  return DecodeBlock(image.data, m, name);
+  const int m = ChooseMode(ModesForBlock(image.data, adapter), mode, name, "the picture block");
+  return DecodeBlock(image.data, m, name, adapter);
 }
 
 std::string ConvertToPng(const ToolOptions& options) {
   IndexedPicture picture =
-      ReadModePicture(ReadWholeFile(options.input), options.mode, options.input);
+      ReadModePicture(ReadWholeFile(options.input), options.mode, options.input, options.adapter);
   if (options.aspect) {
-    EmulatedScreen screen(picture.mode);
+    EmulatedScreen screen(picture.mode, options.adapter);
     picture = StretchTo43(picture, screen.info().width_px, screen.info().height_px);
   }
   WriteFileAtomically(options.output, EncodeIndexedPng(picture));

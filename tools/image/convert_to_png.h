@@ -10,7 +10,7 @@ namespace lum::image {
 // The picture a memory-image file holds, read as a block or as display
 // memory by its segment; `mode` when the file alone does not tell.
 IndexedPicture ReadModePicture(const std::vector<uint8_t>& file, std::optional<int> mode,
-                               const std::string& name);
+                               const std::string& name, const AdapterProfile& adapter = {});
 
 std::string ConvertToPng(const ToolOptions& options);
 

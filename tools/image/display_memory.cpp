@@ -18,7 +18,7 @@ std::string Address(uint16_t segment, uint32_t offset) {
 }  // namespace
 
 MemoryImage EncodeDisplayMemory(const IndexedPicture& picture) {
-  EmulatedScreen screen(picture.mode);
+  EmulatedScreen screen(picture.mode, picture.adapter);
   screen.Draw(picture);
   const ModeMemory memory = *MemoryOfMode(picture.mode);
   MemoryImage image;
@@ -36,8 +36,9 @@ MemoryImage EncodeDisplayMemory(const IndexedPicture& picture) {
   return image;
 }
 
-IndexedPicture DecodeDisplayMemory(const MemoryImage& image, int mode, const std::string& name) {
-  EmulatedScreen screen(mode);
+IndexedPicture DecodeDisplayMemory(const MemoryImage& image, int mode, const std::string& name,
+                                   const AdapterProfile& adapter) {
+  EmulatedScreen screen(mode, adapter);
   for (size_t i = 0; i < image.data.size(); ++i) {
     const uint32_t offset = image.offset + static_cast<uint32_t>(i);
     if (!screen.display().WriteMemory(image.segment, static_cast<uint16_t>(offset),

@@ -14,6 +14,7 @@ MemoryImage EncodeDisplayMemory(const IndexedPicture& picture);
 // The screen of `mode` after the image is loaded at its stored address, as a
 // load without an offset puts it; ToolError naming `name` when a byte falls
 // outside the mode's display memory.
-IndexedPicture DecodeDisplayMemory(const MemoryImage& image, int mode, const std::string& name);
+IndexedPicture DecodeDisplayMemory(const MemoryImage& image, int mode, const std::string& name,
+                                   const AdapterProfile& adapter = {});
 
 }  // namespace lum::image

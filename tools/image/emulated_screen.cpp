@@ -9,7 +9,12 @@
 
 namespace lum::image {
 
-EmulatedScreen::EmulatedScreen(int mode) : display_(AdapterProfile{}, ending_) {
+EmulatedScreen::EmulatedScreen(int mode, const AdapterProfile& adapter)
+    : display_(adapter, ending_) {
+  if (!adapter.Allows(mode)) {
+    throw ToolError("mode " + std::to_string(mode) + " is not offered by the " +
+                    AdapterName(adapter) + " adapter");
+  }
   try {
     display_.SetScreenMode(static_cast<int16_t>(mode));
   } catch (const RunTimeError&) {
@@ -59,6 +64,7 @@ void EmulatedScreen::Draw(const IndexedPicture& picture) {
 IndexedPicture EmulatedScreen::Picture() {
   IndexedPicture picture;
   picture.mode = info().mode;
+  picture.adapter = display_.profile();
   picture.width_px = info().width_px;
   picture.height_px = info().height_px;
   picture.colours.resize(static_cast<size_t>(picture.width_px) * picture.height_px);

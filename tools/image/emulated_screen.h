@@ -12,8 +12,8 @@ namespace lum::image {
 
 class EmulatedScreen {
  public:
-  // ToolError when the display refuses the mode.
-  explicit EmulatedScreen(int mode);
+  // ToolError when the adapter does not offer the mode.
+  explicit EmulatedScreen(int mode, const AdapterProfile& adapter = {});
 
   Display& display() { return display_; }
   const ScreenModeInfo& info() const { return display_.mode(); }

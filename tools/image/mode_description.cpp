@@ -45,8 +45,8 @@ std::string NameOf(const Rgb& c) {
 
 }  // namespace
 
-std::string DescribeColours(int mode) {
-  EmulatedScreen screen(mode);
+std::string DescribeColours(int mode, const AdapterProfile& adapter) {
+  EmulatedScreen screen(mode, adapter);
   const std::vector<uint8_t> colours = screen.LoadableColours();
   if (colours.size() == 256) {
     return "all 256 colours of the standard 256-colour palette (0-15 the sixteen standard "
@@ -61,16 +61,17 @@ std::string DescribeColours(int mode) {
   return text;
 }
 
-std::string DescribeModes() {
+std::string DescribeModes(const AdapterProfile& adapter) {
   std::string text;
   for (const ModeMemory& m : SupportedModes()) {
-    EmulatedScreen screen(m.mode);
+    if (!adapter.Allows(m.mode)) continue;
+    EmulatedScreen screen(m.mode, adapter);
     const ScreenModeInfo& info = screen.info();
     char head[96];
     std::snprintf(head, sizeof head,
                   "mode %2d  %3d x %3d  %3d colours on screen; a picture: ", m.mode, info.width_px,
                   info.height_px, info.colours);
-    text += head + DescribeColours(m.mode) + "\n";
+    text += head + DescribeColours(m.mode, adapter) + "\n";
   }
   return text;
 }

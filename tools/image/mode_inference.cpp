@@ -31,11 +31,11 @@ ModeCandidates Ranked(std::initializer_list<std::vector<int>> tiers) {
 
 }  // namespace
 
-ModeCandidates ModesForDisplayMemory(const MemoryImage& image) {
+ModeCandidates ModesForDisplayMemory(const MemoryImage& image, const AdapterProfile& adapter) {
   const uint32_t end = image.offset + static_cast<uint32_t>(image.data.size());
   std::vector<int> exact, partial;
   for (const ModeMemory& m : SupportedModes()) {
-    if (m.segment != image.segment || end > m.page_bytes) continue;
+    if (!adapter.Allows(m.mode) || m.segment != image.segment || end > m.page_bytes) continue;
     (end == m.page_bytes && image.offset == 0 ? exact : partial).push_back(m.mode);
   }
   return Ranked({exact, partial});
@@ -43,10 +43,11 @@ ModeCandidates ModesForDisplayMemory(const MemoryImage& image) {
 
 // The program saves exactly the block of a whole screen; a shorter block
 // with the rest of the array behind it comes from a fractional mode answer.
-ModeCandidates ModesForBlock(const std::vector<uint8_t>& block) {
+ModeCandidates ModesForBlock(const std::vector<uint8_t>& block, const AdapterProfile& adapter) {
   std::vector<int> saved, whole, partial;
   for (const ModeMemory& m : SupportedModes()) {
-    const auto shape = ShapeOfBlock(block, m.mode);
+    if (!adapter.Allows(m.mode)) continue;
+    const auto shape = ShapeOfBlock(block, m.mode, adapter);
     if (!shape || shape->bytes > block.size()) continue;
     if (!shape->whole_screen) {
       partial.push_back(m.mode);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/memory_image_bytes.h"
+#include "runtime/display/adapter_profile.h"
 
 namespace lum::image {
 
@@ -15,13 +16,13 @@ struct ModeCandidates {
 };
 
 // The modes whose display memory holds the image; a page filled exactly
-// outranks one filled in part.
-ModeCandidates ModesForDisplayMemory(const MemoryImage& image);
+// outranks one filled in part. Only the modes the adapter offers.
+ModeCandidates ModesForDisplayMemory(const MemoryImage& image, const AdapterProfile& adapter = {});
 
 // The modes whose block packing gives this header and fits these bytes; a
 // whole screen of exactly these bytes outranks a whole screen with bytes
 // behind it, which outranks a part of a screen.
-ModeCandidates ModesForBlock(const std::vector<uint8_t>& block);
+ModeCandidates ModesForBlock(const std::vector<uint8_t>& block, const AdapterProfile& adapter = {});
 
 // The requested mode when the bytes fit it, else the only best candidate;
 // ToolError naming `name` otherwise.

@@ -12,10 +12,11 @@ constexpr double kSoundMinutes = 50;
 }  // namespace
 
 IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither,
-                               Preparation preparation) {
-  EmulatedScreen screen(mode);
+                               Preparation preparation, const AdapterProfile& adapter) {
+  EmulatedScreen screen(mode, adapter);
   IndexedPicture picture;
   picture.mode = mode;
+  picture.adapter = adapter;
   picture.width_px = screen.info().width_px;
   picture.height_px = screen.info().height_px;
   picture.palette = screen.Palette();

@@ -10,8 +10,10 @@
 namespace lum::image {
 
 // The picture fitted, matched and dithered to the mode's loadable colours;
-// prepared for sound, `dither` is not used.
+// prepared for sound, `dither` is not used. The mode's colours and layout are
+// the ones `adapter` shows.
 IndexedPicture MakeModePicture(const RgbImage& source, int mode, FitMode fit, DitherMode dither,
-                               Preparation preparation = Preparation::kLook);
+                               Preparation preparation = Preparation::kLook,
+                               const AdapterProfile& adapter = {});
 
 }  // namespace lum::image

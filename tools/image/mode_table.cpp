@@ -43,12 +43,15 @@ std::optional<int> ParseMode(const std::string& text) {
   return mode;
 }
 
-std::string SupportedModeList() {
+std::string SupportedModeList(const AdapterProfile& adapter) {
+  std::vector<int> offered;
+  for (const ModeMemory& m : SupportedModes()) {
+    if (adapter.Allows(m.mode)) offered.push_back(m.mode);
+  }
   std::string list;
-  const auto& modes = SupportedModes();
-  for (size_t i = 0; i < modes.size(); ++i) {
-    if (i > 0) list += i + 1 == modes.size() ? " or " : ", ";
-    list += std::to_string(modes[i].mode);
+  for (size_t i = 0; i < offered.size(); ++i) {
+    if (i > 0) list += i + 1 == offered.size() ? " or " : ", ";
+    list += std::to_string(offered[i]);
   }
   return list;
 }

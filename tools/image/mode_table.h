@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/adapter_profile.h"
+
 namespace lum::image {
 
 struct ModeMemory {
@@ -22,6 +24,7 @@ bool IsDisplaySegment(uint16_t segment);
 // "13" → 13; nothing for text that is not a whole number or names no
 // supported mode.
 std::optional<int> ParseMode(const std::string& text);
-std::string SupportedModeList();  // "1, 2, 7, 8, 9, 10, 11, 12 or 13"
+// "1, 2, 7, 8, 9, 10, 11, 12 or 13": those of them that the adapter offers.
+std::string SupportedModeList(const AdapterProfile& adapter = {});
 
 }  // namespace lum::image

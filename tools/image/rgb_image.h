@@ -31,6 +31,7 @@ struct LinearImage {
 // A screen's worth of colour numbers with the palette that shows them.
 struct IndexedPicture {
   int mode = 0;
+  AdapterProfile adapter;  // whose display shows the mode
   int width_px = 0;
   int height_px = 0;
   std::vector<uint8_t> colours;  // colour number per pixel

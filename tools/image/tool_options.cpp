@@ -13,9 +13,10 @@ namespace {
 std::string Usage() {
   return "usage: luminota-image to-bsv IN OUT --mode M [--fit contain|cover|stretch]\n"
          "                            [--dither none|fs|ordered] [--max-pixels N]\n"
+         "                            [--adapter vga|ega|ega64]\n"
          "       luminota-image to-bsv IN OUT --for sound [--mode M] [--fit ...]\n"
-         "       luminota-image to-png IN OUT [--mode M] [--aspect]\n"
-         "       luminota-image modes";
+         "       luminota-image to-png IN OUT [--mode M] [--aspect] [--adapter ...]\n"
+         "       luminota-image modes [--adapter ...]";
 }
 
 std::string Footer() {
@@ -36,6 +37,9 @@ std::string Footer() {
          "        unambiguous, else from --mode. --aspect repeats rows so that the PNG\n"
          "        shows the screen as a 4:3 monitor did.\n"
          "modes   lists the modes and the colours a loaded picture can carry in each.\n"
+         "--adapter names the display the picture is for (default vga): its modes,\n"
+         "        and the colours and layout it shows in each; ega and ega64 offer no\n"
+         "        mode above 10, and mode 9 on ega64 has four colours in two planes.\n"
          "\n"
          "Modes: " +
          SupportedModeList() +
@@ -68,6 +72,13 @@ void Describe(CommandLine& line, ToolOptions& o) {
           throw ToolError("unsupported mode " + value + " (choose " + SupportedModeList() + ")");
         }
       });
+  line.Option("--adapter", "NAME", "the display: vga (default), ega or ega64",
+              [&](const std::string& value) {
+                const auto adapter = AdapterFromName(value);
+                if (!adapter)
+                  throw ToolError("unknown --adapter " + value + " (choose vga, ega or ega64)");
+                o.adapter = *adapter;
+              });
   line.Option("--fit", "HOW", "contain (default), cover or stretch", [&](const std::string& value) {
     const auto fit = ParseFitMode(value);
     if (!fit) throw ToolError("unknown --fit " + value + " (choose contain, cover or stretch)");
@@ -116,6 +127,11 @@ ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
   if (files.empty()) throw ToolError("no command given (see --help)");
   o.command = files.front();
   files.erase(files.begin());
+  if (o.mode && !o.adapter.Allows(*o.mode)) {
+    throw ToolError("mode " + std::to_string(*o.mode) + " is not offered by the " +
+                    AdapterName(o.adapter) + " adapter (choose " + SupportedModeList(o.adapter) +
+                    ")");
+  }
   if (o.command == "modes") {
     if (!files.empty()) throw ToolError("modes takes no files");
     return o;

@@ -9,6 +9,7 @@
 #include "image/fit.h"
 #include "image/picture_reader.h"
 #include "image/preparation.h"
+#include "runtime/display/adapter_profile.h"
 
 namespace lum::image {
 
@@ -17,6 +18,7 @@ struct ToolOptions {
   std::string input;
   std::string output;
   std::optional<int> mode;
+  AdapterProfile adapter;  // whose display shows the picture
   FitMode fit = FitMode::kContain;
   DitherMode dither = DitherMode::kFloydSteinberg;
   Preparation preparation = Preparation::kLook;

@@ -28,4 +28,9 @@ std::optional<AdapterProfile> AdapterFromName(const std::string& name) {
   return std::nullopt;
 }
 
+std::string AdapterName(const AdapterProfile& profile) {
+  if (profile.kind == AdapterProfile::Kind::kVga) return "vga";
+  return profile.FourColourMode9() ? "ega64" : "ega";
+}
+
 }  // namespace lum

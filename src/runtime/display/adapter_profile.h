@@ -20,5 +20,7 @@ struct AdapterProfile {
 
 // "vga" (256 KB), "ega" (256 KB), "ega64" (64 KB); nothing for any other name.
 std::optional<AdapterProfile> AdapterFromName(const std::string& name);
+// The name AdapterFromName takes for the profile.
+std::string AdapterName(const AdapterProfile& profile);
 
 }  // namespace lum

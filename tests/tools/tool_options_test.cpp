@@ -25,6 +25,7 @@ TEST(ToolOptions, Defaults) {
   EXPECT_EQ(o.dither, DitherMode::kFloydSteinberg);
   EXPECT_FALSE(o.aspect);
   EXPECT_EQ(o.preparation, Preparation::kLook);
+  EXPECT_EQ(AdapterName(o.adapter), "vga");
   const ToolOptions p = ParseToolOptions({"to-png", "LUMINOTA.TON", "out.png", "--aspect"});
   EXPECT_EQ(p.mode, std::nullopt);
   EXPECT_TRUE(p.aspect);
@@ -38,6 +39,20 @@ TEST(ToolOptions, ForSoundNeedsNoMode) {
   EXPECT_EQ(m.mode, 13);
   EXPECT_EQ(ParseToolOptions({"to-bsv", "a", "b", "--for", "look", "--mode", "1"}).preparation,
             Preparation::kLook);
+}
+
+TEST(ToolOptions, TheAdapterNamesTheDisplayForEveryCommand) {
+  for (const char* name : {"vga", "ega", "ega64"}) {
+    EXPECT_EQ(
+        AdapterName(ParseToolOptions({"to-bsv", "a", "b", "--mode=9", "--adapter", name}).adapter),
+        name);
+    EXPECT_EQ(AdapterName(ParseToolOptions({"to-png", "a", "b", "--adapter", name}).adapter), name);
+    EXPECT_EQ(AdapterName(ParseToolOptions({"modes", "--adapter", name}).adapter), name);
+  }
+  const ToolOptions sound =
+      ParseToolOptions({"to-bsv", "a", "b", "--for=sound", "--adapter=ega64"});
+  EXPECT_TRUE(sound.adapter.FourColourMode9());
+  EXPECT_EQ(sound.mode, std::nullopt);
 }
 
 TEST(ToolOptions, HelpAndVersionWinOverEverythingElse) {
@@ -84,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"to-bsv", "a", "b", "--for", "music"},
                 "unknown --for music (choose look or sound)"},
         BadCase{{"to-bsv", "a", "b", "--for", "look"}, "to-bsv needs --mode M"},
-        BadCase{{"to-png", "a", "b", "--for", "sound"}, "--for belongs to to-bsv"}),
+        BadCase{{"to-png", "a", "b", "--for", "sound"}, "--for belongs to to-bsv"},
+        BadCase{{"to-bsv", "a", "b", "--mode=9", "--adapter", "cga"},
+                "unknown --adapter cga (choose vga, ega or ega64)"},
+        BadCase{{"to-bsv", "a", "b", "--mode=13", "--adapter", "ega64"},
+                "mode 13 is not offered by the ega64 adapter (choose 1, 2, 7, 8, 9 or 10)"},
+        BadCase{{"to-bsv", "a", "b", "--adapter=ega", "--for=sound", "--mode=11"},
+                "mode 11 is not offered by the ega adapter (choose 1, 2, 7, 8, 9 or 10)"},
+        BadCase{{"to-png", "a", "b", "--mode", "12", "--adapter", "ega64"},
+                "mode 12 is not offered by the ega64 adapter (choose 1, 2, 7, 8, 9 or 10)"}),
     [](const auto& info) { return lum::test::CaseName(info.index, info.param.message); });
 
 }  // namespace

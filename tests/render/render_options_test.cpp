@@ -36,6 +36,8 @@ TEST(RenderOptions, TheAnswersAreSpelledAsWordsOrAsTheDialoguesLetters) {
       {{"--band", "wide", "--rhythm", "gaussian"}, "1 0 BS LRLG"},
       {{"--band", "R", "--rhythm", "G"}, "1 0 BS LRRG"},
       {{"--mode", "12", "--silence", "-3"}, "12 -3 BS LRRS"},
+      {{"--adapter", "ega64", "--mode", "9"}, "9 0 BS LRRS"},
+      {{"--adapter", "ega"}, "1 0 BS LRRS"},
   };
   for (const auto& c : cases) EXPECT_EQ(AnswersOf(c.args), c.answers) << c.args.size();
 }
@@ -92,6 +94,12 @@ TEST(RenderOptions, EachRefusalSaysWhatTheOptionTakes) {
       {{"--frobnicate=3"}, "unknown option '--frobnicate=3' (see --help)"},
       {{"-x"}, "unknown option '-x' (see --help)"},
       {{"--jobs"}, "--jobs needs a value"},
+      {{"--adapter", "cga"}, "--adapter takes vga, ega or ega64, not 'cga'"},
+      {{"--adapter", "ega64", "--mode", "13"},
+       "mode 13 is not offered by the ega64 adapter (--mode takes 1, 2, 7, 8, 9 or 10)"},
+      // The look's mode unless one is asked for.
+      {{"--adapter", "ega", "--for", "look"},
+       "mode 13 is not offered by the ega adapter (--mode takes 1, 2, 7, 8, 9 or 10)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"p.png", "--out", "o"};

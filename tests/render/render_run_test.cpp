@@ -14,6 +14,7 @@
 #include <csignal>
 #include <thread>
 
+#include "image/convert_to_bsv.h"
 #include "image/png_encoder.h"
 #include "output/error_text.h"
 #include "support/test_support.h"
@@ -103,6 +104,55 @@ TEST(Render, PicturesArePreparedForSoundInTheModeItPicksUnlessTheLookIsAsked) {
     const std::string keys = test::ReadFile(out / "p.png" / "answers.keys");
     EXPECT_EQ(keys.substr(0, keys.find('\n')), c.answered) << c.said;
   }
+}
+
+TEST(Render, TheAdapterMakesThePicturesForItsColoursAndPlaysThemOnIt) {
+  test::TempDir dir;
+  WriteBands(dir / "p.png", 0);
+  // The converter's own file for ega64, to hold the render's against.
+  image::ToolOptions convert;
+  convert.command = "to-bsv";
+  convert.input = (dir / "p.png").string();
+  convert.output = (dir / "ega64.bsv").string();
+  convert.mode = 9;
+  convert.fit = image::FitMode::kStretch;
+  convert.adapter = *AdapterFromName("ega64");
+  image::ConvertToBsv(convert);
+  convert.output = (dir / "vga.bsv").string();
+  convert.adapter = AdapterProfile{};
+  image::ConvertToBsv(convert);
+  ASSERT_FALSE(test::ReadFile(dir / "ega64.bsv") == test::ReadFile(dir / "vga.bsv"));
+  struct Case {
+    const char* adapter;  // nothing: the default, the VGA
+    int exit_code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"ega64", 0, "prepared for the look, in mode 9 on ega64"},
+      // With more display memory mode 9's first capture fails (error 5).
+      {nullptr, 1, "failed: run-time error"},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = dir / (c.adapter ? c.adapter : "vga");
+    std::vector<std::string> args = {"p.png", "--out",  out.string(), "--quiet", "--for",
+                                     "look",  "--mode", "9",          "--fit",   "stretch"};
+    if (c.adapter) args.insert(args.end(), {"--adapter", c.adapter});
+    const auto r = test::RunBinary(LUMINOTA_RENDER_BINARY, args, dir.path());
+    ASSERT_EQ(r.exit_code, c.exit_code) << r.stderr_text;
+    EXPECT_NE(r.stdout_text.find(c.said), std::string::npos) << r.stdout_text;
+    if (c.exit_code != 0) {
+      const std::string log = test::ReadFile(out / "p.png" / "run.log");
+      EXPECT_NE(log.find("Chiamata di funzione non lecita"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_TRUE(test::ReadFile(out / "p.png" / "drive" / "luminota.bsv") ==
+                test::ReadFile(dir / "ega64.bsv"));
+  }
+  // The screen at the end is the 640 x 350 one of mode 9 on ega64.
+  const auto end = test::ReadFile(dir / "ega64" / "p.png" / "p.png");
+  ASSERT_GT(end.size(), 24u);
+  EXPECT_EQ(static_cast<uint8_t>(end[18]) << 8 | static_cast<uint8_t>(end[19]), 640);
+  EXPECT_EQ(static_cast<uint8_t>(end[22]) << 8 | static_cast<uint8_t>(end[23]), 350);
 }
 
 // luminota-render with stderr on a terminal; what the terminal got.

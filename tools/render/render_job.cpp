@@ -181,6 +181,7 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
     convert.fit = o.fit;
     convert.dither = o.dither;
     convert.preparation = o.preparation;
+    convert.adapter = o.adapter;
     image::ConvertToBsv(convert);
     WriteWhole(job.folder / "answers.keys", keys);
     const fs::path base = job.folder / job.name;
@@ -202,6 +203,8 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
                                      base.string() + ".roll.png",
                                      "--snapshot-dir",
                                      shots.string()};
+    if (AdapterName(o.adapter) != "vga")
+      argv.insert(argv.end(), {"--adapter", AdapterName(o.adapter)});
     if (!o.video.empty()) {
       argv.insert(argv.end(), {"--video", base.string() + "." + o.video});
       if (!o.video_size.empty()) argv.insert(argv.end(), {"--video-size", o.video_size});

@@ -105,6 +105,15 @@ void DescribePreparation(CommandLine& line, Given& given) {
         given.o.answers.mode = *mode;
         given.mode_given = true;
       });
+  line.Option("--adapter", "NAME",
+              "the display, as luminota's: vga (default), ega or ega64;\n"
+              "the pictures are made for the colours it shows",
+              [&](const std::string& v) {
+                const auto adapter = AdapterFromName(v);
+                if (!adapter)
+                  throw OptionError("--adapter takes vga, ega or ega64, not '" + v + "'");
+                given.o.adapter = *adapter;
+              });
 }
 
 // The other answers of the dialogue.
@@ -226,6 +235,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     o.answers.mode = image::SoundMode();
   }
   if (o.help || o.version) return o;
+  if (!o.adapter.Allows(o.answers.mode)) {
+    throw OptionError("mode " + std::to_string(o.answers.mode) + " is not offered by the " +
+                      AdapterName(o.adapter) + " adapter (--mode takes " +
+                      image::SupportedModeList(o.adapter) + ")");
+  }
   if (o.inputs.empty()) throw OptionError("no pictures given (see --help)");
   if (o.out_dir.empty()) throw OptionError("--out DIR is needed");
   if (o.jobs == 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -233,7 +247,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
 }
 
 std::string PreparationLine(const RenderOptions& o) {
-  const std::string mode = "mode " + std::to_string(o.answers.mode);
+  std::string mode = "mode " + std::to_string(o.answers.mode);
+  if (AdapterName(o.adapter) != "vga") mode += " on " + AdapterName(o.adapter);
   if (o.preparation == image::Preparation::kSound) {
     return "prepared for sound, in " + mode + " (--for look: as they look)";
   }

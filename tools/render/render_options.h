@@ -10,6 +10,7 @@
 #include "image/dither.h"
 #include "image/fit.h"
 #include "image/preparation.h"
+#include "runtime/display/adapter_profile.h"
 
 namespace lum::render {
 
@@ -34,6 +35,7 @@ struct RenderOptions {
   image::FitMode fit = image::FitMode::kContain;
   image::DitherMode dither = image::DitherMode::kFloydSteinberg;  // the look's
   image::Preparation preparation = image::Preparation::kSound;
+  AdapterProfile adapter;  // the converter's and the program's
   int jobs = 0;            // 0: the number of cores
   std::string video;       // "", "mp4", "webm" or "mkv"
   std::string video_size;  // passed on as it is

@@ -8,8 +8,10 @@
 #include <set>
 
 #include "image/atomic_file.h"
+#include "image/emulated_screen.h"
 #include "image/picture_reader.h"
 #include "image/png_encoder.h"
+#include "image/tool_error.h"
 #include "support/case_name.h"
 #include "tools/image_tool_support.h"
 
@@ -22,6 +24,21 @@ using test::TempDir;
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kLightGrey{0xAA, 0xAA, 0xAA};
+
+TEST(AdapterScreen, Mode9On64KbIsTheDisplaysFourColoursInTwoPlanes) {
+  const AdapterProfile ega64 = *AdapterFromName("ega64");
+  EmulatedScreen screen(9, ega64);
+  EXPECT_EQ(screen.info().colours, 4);
+  EXPECT_EQ(screen.info().planes, 2);
+  EXPECT_EQ(screen.Palette(), (std::vector<Rgb>{kBlack, {0, 0, 0xAA}, {0xAA, 0, 0}, kLightGrey}));
+  EXPECT_EQ(screen.LoadableColours(), (std::vector<uint8_t>{0, 3}));
+  EXPECT_EQ(screen.Picture().adapter.memory_kb, 64);
+  EmulatedScreen vga(9);
+  EXPECT_EQ(vga.info().colours, 16);
+  EXPECT_EQ(vga.LoadableColours(), (std::vector<uint8_t>{0, 15}));
+  EXPECT_THROW(EmulatedScreen(13, ega64), ToolError);
+  EXPECT_THROW(EmulatedScreen(11, *AdapterFromName("ega")), ToolError);
+}
 
 std::vector<std::string> ToBsv(int mode, const std::string& adapter, const std::string& out) {
   std::vector<std::string> args = {"to-bsv", "photo.png", out, "--mode", std::to_string(mode)};
@@ -157,6 +174,12 @@ TEST_P(AdapterRoundTrip, AMode9PictureFor64KbPlaysAndShowsItsColours) {
   EXPECT_TRUE(shot.pixels == back.pixels);
   EXPECT_GT(std::count(shot.pixels.begin(), shot.pixels.end(), kLightGrey), 1000);
   EXPECT_GT(std::count(shot.pixels.begin(), shot.pixels.end(), kBlack), 1000);
+
+  // The program's copy, a two-plane block, reads back as the same screen.
+  r = RunImageTool({"to-png", "LUMINOTA.TON", "copy.png", "--mode", "9", "--adapter", "ega64"},
+                   dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(ReadPicture(dir / "copy.png").pixels == back.pixels);
 
   // The same picture on more display memory stops at the first capture.
   const auto vga = lum::test::RunLuminota({"--headless", "--type", keys}, dir.path());

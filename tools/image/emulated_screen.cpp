@@ -11,10 +11,6 @@ namespace lum::image {
 
 EmulatedScreen::EmulatedScreen(int mode, const AdapterProfile& adapter)
     : display_(adapter, ending_) {
-  if (!adapter.Allows(mode)) {
-    throw ToolError("mode " + std::to_string(mode) + " is not offered by the " +
-                    AdapterName(adapter) + " adapter");
-  }
   try {
     display_.SetScreenMode(static_cast<int16_t>(mode));
   } catch (const RunTimeError&) {

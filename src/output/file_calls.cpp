@@ -68,7 +68,7 @@ int IsStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
 
 int UnlinkIfStill(int dir_fd, const char* name, dev_t device, ino_t inode) {
   if (const int still = IsStill(dir_fd, name, device, inode); still != 0) return still;
-  return ::unlinkat(dir_fd, name, 0) == 0 ? 0 : errno;
+  return CurrentFileCalls().unlinkat(dir_fd, name, 0) == 0 ? 0 : errno;
 }
 
 int WriteAll(int fd, const uint8_t* bytes, size_t count) {

@@ -42,6 +42,7 @@ struct FileCalls {
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to) = &::renameat;
   int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to,
                    unsigned flags) = &RenameAt2;
+  int (*unlinkat)(int dir_fd, const char* name, int flags) = &::unlinkat;
 };
 
 // The calls in use; a test may swap them and must put the old ones back.

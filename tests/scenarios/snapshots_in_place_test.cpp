@@ -38,6 +38,8 @@ struct Fault {
   int occurrence;
 };
 
+constexpr int kUnlink = -2;  // unlinkat(2)
+
 struct Calls {
   std::vector<Fault> faults{};
   bool exchange = true;  // the file system exchanges names
@@ -72,6 +74,14 @@ int FaultyRenameAt(int from_dir, const char* from, int to_dir, const char* to) {
     return -1;
   }
   return ::renameat(from_dir, from, to_dir, to);
+}
+
+int FaultyUnlinkAt(int dir_fd, const char* name, int flags) {
+  if (Strikes(name, kUnlink)) {
+    errno = EIO;
+    return -1;
+  }
+  return ::unlinkat(dir_fd, name, flags);
 }
 
 // The writer's own links (from a descriptor's path) always work.
@@ -152,6 +162,13 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
        "0003-key.png",
        "",
        kOld},
+      {"a new name that can neither go back nor be removed: the line says it stays",
+       {.faults = {{"0003-key.png", kExchange, 1},
+                   {"0002-key.png", kNoReplace, 2},
+                   {"0002-key.png", kUnlink, 1}}},
+       "0003-key.png",
+       "; @/0002-key.png is this run's and stays: it could not be taken back",
+       {{"0001-key.png", "old 1"}, {"0002-key.png", kPng}, {"0003-key.png", "old 3"}}},
       {"no exchange: the old files kept by a second name",
        {.faults = {{"0004-end.png", kNoReplace, 1}}, .exchange = false},
        "0004-end.png",
@@ -202,6 +219,7 @@ TEST(SnapshotsInPlace, APlacingThatFailsGivesTheFolderBackAsItWas) {
     table.renameat2 = &FaultyRenameAt2;
     table.renameat = &FaultyRenameAt;
     table.linkat = &FaultyLinkAt;
+    table.unlinkat = &FaultyUnlinkAt;
     int exit_code = -1;
     std::string line;
     {

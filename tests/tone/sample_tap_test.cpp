@@ -146,6 +146,15 @@ TEST(SampleTap, ABatchTakenFromTheRingComesOutWholeAndInOrder) {
   }
 }
 
+// The writer's stop may come between its empty take and its wait: the wait
+// must end all the same, or the recording's thread is never joined.
+TEST(SampleTap, AWakeBeforeTheWaitIsNotLost) {
+  SampleTap tap;
+  tap.Wake();
+  auto waited = std::async(std::launch::async, [&] { tap.WaitForMore(); });
+  ASSERT_EQ(waited.wait_for(test::kPatience), std::future_status::ready);
+}
+
 TEST(TapRecording, AWavWithSilencesKeptAsTheirLengthHasTheSameBytes) {
   constexpr uint32_t kRate = 48000;
   std::vector<float> sound(3000);

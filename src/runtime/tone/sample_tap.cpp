@@ -113,16 +113,17 @@ void SampleTap::WaitForMore() {
   std::unique_lock guard(sleep_lock_);
   wanted_.store(true);
   // Put since the last Take, or left of its batch: no sleep.
-  if (!ring_.Empty() || zeros_ > 0 || batch_at_ < batch_end_) {
+  if (woken_ || !ring_.Empty() || zeros_ > 0 || batch_at_ < batch_end_) {
     wanted_.store(false);
     return;
   }
-  more_.wait(guard, [&] { return !wanted_.load(); });
+  more_.wait(guard, [&] { return woken_ || !wanted_.load(); });
 }
 
 void SampleTap::Wake() {
   {
     std::lock_guard guard(sleep_lock_);
+    woken_ = true;
     wanted_.store(false);
   }
   more_.notify_all();

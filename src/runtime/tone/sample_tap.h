@@ -28,6 +28,8 @@ class SampleTap {
   // The writer's side: waits until something has been put since the last
   // Take found nothing (nothing is left of its batch), or Wake is called.
   void WaitForMore();
+  // Ends every wait, now and later: a Wake before the writer comes to wait
+  // is not lost.
   void Wake();
 
   uint64_t lost() const { return lost_.load(std::memory_order_relaxed); }
@@ -51,6 +53,7 @@ class SampleTap {
   uint64_t marker_count_ = 0;
   std::atomic<bool> wanted_{false};  // the writer sleeps until something comes
   std::mutex sleep_lock_;
+  bool woken_ = false;  // under sleep_lock_: Wake was called
   std::condition_variable more_;
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> offered_{0};

@@ -101,7 +101,7 @@ int RunMachine(Services& s, const std::function<void(Services&)>& program) {
   }
   // After the program's last character; the tone's files were finished by
   // the ending already.
-  if (s.console_files) s.console_files->Finish();
+  s.console.FinishFiles();
   if (s.host.failure().failed()) {
     std::fprintf(stderr, "luminota: %s\n", s.host.failure().line().c_str());
     return 2;

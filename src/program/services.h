@@ -32,14 +32,12 @@ struct Services {
                     ConsoleOutputs* files = nullptr)
       : host(machine),
         setup{machine_setup.Root(), machine_setup.adapter},
-        console_files(files),
         display(setup.adapter, ending),
         console(machine, display, files),
         tone(machine, ending) {}
 
   Host& host;
   const MachineSetup setup;  // the root resolved
-  ConsoleOutputs* const console_files;
   ErrorTrap trap;
   ProgramEnding ending;
   Display display;

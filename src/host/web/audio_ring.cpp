@@ -78,9 +78,10 @@ void AudioRing::Sleep() {
   asleep_.store(true, std::memory_order_release);
 }
 
-void AudioRing::Wake(uint64_t frame) {
+void AudioRing::Wake(uint64_t frame, const std::function<void()>& skip) {
   {
     std::lock_guard guard(lock_);  // the pump waits
+    skip();
     // The frames still in the ring (silence) and the ones slept through
     // count as taken; the next one made is `frame` (or the next the sound
     // makes, after a short sleep).

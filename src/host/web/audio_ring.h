@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -80,8 +81,10 @@ class AudioRing : public AudioPosition {
   // The machine sleeps: the pump makes no more frames until Wake.
   void Sleep();
   // Awake again: the pump goes on, and the position is `frame` from now on
-  // (the frames between, silence, count as taken).
-  void Wake(uint64_t frame);
+  // (the frames between, silence, count as taken). `skip` brings the sound
+  // to `frame` first, under the lock the pump renders under: a pump still
+  // filling when the machine fell asleep is done.
+  void Wake(uint64_t frame, const std::function<void()>& skip);
   // The pump met a sound while it took the frames: the page's sound is
   // wanted back. Cleared by Suspend.
   bool WantsSound() const { return wants_sound_.load(std::memory_order_acquire); }

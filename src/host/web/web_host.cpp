@@ -34,8 +34,7 @@ bool WebHost::Quiet() {
 }
 
 bool WebHost::Restart(uint64_t frame) {
-  paced_->SkipTo(frame);
-  ring_->Wake(frame);
+  ring_->Wake(frame, [&] { paced_->SkipTo(frame); });
   return true;
 }
 

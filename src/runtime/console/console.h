@@ -32,6 +32,10 @@ class Console {
   // The machine's standard output goes to a file (the program's `>`): DOS
   // output goes there instead of the screen.
   bool OutputRedirected() const { return files_ && files_->StdoutRedirected(); }
+  // The console's files whole and in place, after the last character.
+  void FinishFiles() {
+    if (files_) files_->Finish();
+  }
 
   // Text, then a line end; first a line end when the text does not fit in
   // the rest of the row and the cursor is not in column 1.

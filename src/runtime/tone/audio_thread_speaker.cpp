@@ -32,8 +32,10 @@ void AudioThreadSpeaker::Render(float* out, int frames) {
   block_start_.store(start, std::memory_order_relaxed);
   block_end_.store(start + frames, std::memory_order_release);
   // Quiet after a few blocks of silence only: what is skipped goes to the
-  // tap as zeros, and the device has played out the blocks before.
-  const bool silent = std::all_of(out, out + frames, [](float s) { return s == 0.0f; });
+  // tap as zeros, and the device has played out the blocks before. The
+  // samples are looked at only while the speaker is steady.
+  const bool silent =
+      synth_.Quiet() && std::all_of(out, out + frames, [](float s) { return s == 0.0f; });
   silent_blocks_ = silent ? silent_blocks_ + 1 : 0;
   quiet_.store(synth_.Quiet() && silent_blocks_ >= kQuietBlocks, std::memory_order_release);
 }

@@ -90,9 +90,9 @@ sf_count_t FlacWriter::Put(const void* bytes, sf_count_t count) {
   return count;
 }
 
-void FlacWriter::Fail(const char* what) {
+void FlacWriter::Fail(const char* what, const char* why) {
   char line[256];
-  std::snprintf(line, sizeof line, "%s: %s: %s", name().c_str(), what, sf_strerror(sound_));
+  std::snprintf(line, sizeof line, "%s: %s: %s", name().c_str(), what, why);
   if (failure_) failure_->Report(line);
   file_.Abandon();
 }
@@ -105,7 +105,7 @@ void FlacWriter::Write(const float* samples, size_t count) {
     if (sf_write_short(sound_, pcm_.data(), static_cast<sf_count_t>(n)) !=
         static_cast<sf_count_t>(n)) {
       closed_ = true;
-      return Fail("encoding");
+      return Fail("encoding", sf_strerror(sound_));
     }
   }
   samples_ += count;
@@ -121,7 +121,10 @@ void FlacWriter::Close() {
   closed_ = true;
   SNDFILE* sound = sound_;
   sound_ = nullptr;
-  if (sf_close(sound) != 0) return Fail("closing");
+  // The file's own error, as the closed file can no longer tell it.
+  if (const int error = sf_close(sound); error != 0) {
+    return Fail("closing", sf_error_number(error));
+  }
   file_.Finish();
 }
 

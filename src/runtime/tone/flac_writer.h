@@ -44,7 +44,7 @@ class FlacWriter {
   sf_count_t Tell() const { return static_cast<sf_count_t>(position_); }
 
  private:
-  void Fail(const char* what);
+  void Fail(const char* what, const char* why);
 
   OutputFile file_;
   RunFailure* failure_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "image/dither.h"
+
 namespace lum::example {
 namespace {
 
@@ -44,12 +46,7 @@ double Ridge(double u, int seed) {
 // The 8 × 8 ordered-dither threshold of a pixel, 0 .. 1: a share `level` of
 // the pixels of any 8 × 8 square lies below `level`.
 double Threshold(int x, int y) {
-  int v = 0;
-  for (int bit = 0; bit < 3; ++bit) {
-    const int xb = (x >> bit) & 1, yb = (y >> bit) & 1;
-    v |= ((xb ^ yb) << (5 - 2 * bit)) | (yb << (4 - 2 * bit));
-  }
-  return (v + 0.5) / 64.0;
+  return (image::Bayer8(x, y) + 0.5) / 64.0;
 }
 
 // `ink` where the pixel's threshold lies below `level`, else black.

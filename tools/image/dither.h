@@ -21,7 +21,7 @@ std::vector<uint8_t> Quantise(const LinearImage& picture, const ColourMatcher& m
 std::vector<uint8_t> DiffuseErrors(const LinearImage& picture, const ColourMatcher& matcher);
 std::vector<uint8_t> OrderedDither(const LinearImage& picture, const ColourMatcher& matcher);
 
-// The 8 x 8 threshold pattern, 0..63, for both pattern dithers.
+// The 8 x 8 threshold pattern, 0..63, of the ordered dither.
 int Bayer8(int x, int y);
 // A colour as 8-bit sRGB packed in one number, and back: the key under which
 // the pattern dithers keep what they worked out for a colour.

@@ -56,4 +56,9 @@ std::string SupportedModeList(const AdapterProfile& adapter) {
   return list;
 }
 
+std::string ModeNotOffered(int mode, const AdapterProfile& adapter, const std::string& lead) {
+  return "mode " + std::to_string(mode) + " is not offered by the " + AdapterName(adapter) +
+         " adapter (" + lead + " " + SupportedModeList(adapter) + ")";
+}
+
 }  // namespace lum::image

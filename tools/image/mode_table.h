@@ -26,5 +26,8 @@ bool IsDisplaySegment(uint16_t segment);
 std::optional<int> ParseMode(const std::string& text);
 // "1, 2, 7, 8, 9, 10, 11, 12 or 13": those of them that the adapter offers.
 std::string SupportedModeList(const AdapterProfile& adapter = {});
+// "mode 13 is not offered by the ega adapter (choose 1, 2, 7, 8, 9 or 10)",
+// the modes it offers led by `lead` ("choose" above).
+std::string ModeNotOffered(int mode, const AdapterProfile& adapter, const std::string& lead);
 
 }  // namespace lum::image

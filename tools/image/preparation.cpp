@@ -8,10 +8,6 @@ std::optional<Preparation> ParsePreparation(const std::string& name) {
   return std::nullopt;
 }
 
-const char* PreparationName(Preparation preparation) {
-  return preparation == Preparation::kSound ? "sound" : "look";
-}
-
 int SoundMode() {
   return 1;
 }

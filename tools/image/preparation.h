@@ -11,7 +11,6 @@ namespace lum::image {
 enum class Preparation { kLook, kSound };
 
 std::optional<Preparation> ParsePreparation(const std::string& name);
-const char* PreparationName(Preparation preparation);  // "look" or "sound"
 
 // The mode a picture prepared for sound is made for when none is asked
 // for: four colours at 320 x 200, the smallest steps between colour numbers

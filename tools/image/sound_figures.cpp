@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/machine_time.h"
 #include "image/colour_space.h"
 #include "image/tool_error.h"
 
@@ -13,7 +14,8 @@ namespace lum::image {
 namespace {
 
 // The tone service's clock: 1,193,182 Hz counted down 2048 at a tick.
-constexpr double kTickSeconds = 2048.0 / 1'193'182.0;
+constexpr double kTickSeconds =
+    static_cast<double>(lum::kClocksPerTick) / static_cast<double>(lum::kInputHz);
 constexpr int kHighestAudibleHz = 20'000;
 
 std::vector<std::string> Fields(const std::string& line) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "host/machine_time.h"
 #include "image/dither.h"
 
 namespace lum::image {
@@ -197,7 +198,8 @@ LinearImage Lifted(const LinearImage& picture, float darkness) {
 // The render's tiles, and the tone service's duration unit of 33 ticks.
 constexpr int kTileWidth = 8;
 constexpr int kTileHeight = 5;
-constexpr double kUnitSeconds = 33 * 2048.0 / 1'193'182.0;
+constexpr double kUnitSeconds =
+    static_cast<double>(33 * lum::kClocksPerTick) / static_cast<double>(lum::kInputHz);
 
 // 0, 1 or 2 for a tile (counted from the bottom left), so that neighbouring
 // tiles seldom agree.

@@ -128,9 +128,7 @@ ToolOptions ParseToolOptions(const std::vector<std::string>& args) {
   o.command = files.front();
   files.erase(files.begin());
   if (o.mode && !o.adapter.Allows(*o.mode)) {
-    throw ToolError("mode " + std::to_string(*o.mode) + " is not offered by the " +
-                    AdapterName(o.adapter) + " adapter (choose " + SupportedModeList(o.adapter) +
-                    ")");
+    throw ToolError(ModeNotOffered(*o.mode, o.adapter, "choose"));
   }
   if (o.command == "modes") {
     if (!files.empty()) throw ToolError("modes takes no files");

@@ -16,6 +16,7 @@
 #include "image/tool_error.h"
 #include "output/atomic_file.h"
 #include "output/stop_signals.h"
+#include "program/run_machine.h"
 #include "render/result_names.h"
 
 extern char** environ;
@@ -118,8 +119,8 @@ std::string WithoutName(const std::string& message, const fs::path& picture) {
 }  // namespace
 
 std::string EndOf(int code, const std::string& last) {
-  const std::string why =
-      code == 4 ? "failed: run-time error" : "luminota ended with " + std::to_string(code);
+  const std::string why = code == kErrorReportExit ? "failed: run-time error"
+                                                   : "luminota ended with " + std::to_string(code);
   return why + (last.empty() ? "" : ": " + last);
 }
 
@@ -228,8 +229,12 @@ JobResult RenderPicture(const Job& job, const RenderOptions& o, const fs::path& 
   } catch (const std::exception& e) {
     result.message = e.what();
   }
-  // A failed picture leaves what tells why (its run's log) and what was
-  // there before, nothing of its own making.
+  // A failed picture keeps its run's log, which tells why. Its snapshots and
+  // answers go, and the drive when it made it (the folder too, if then
+  // empty); but a drive folder that was there before keeps the converted
+  // luminota.bsv in place of what it held, and the files luminota wrote in
+  // the folder stay (all of them when it ended well but no picture of its
+  // end was taken).
   if (!result.ok && !result.stopped) {
     fs::remove_all(shots, ec);
     if (!had_drive) fs::remove_all(drive, ec);

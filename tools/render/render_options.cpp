@@ -236,9 +236,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   }
   if (o.help || o.version) return o;
   if (!o.adapter.Allows(o.answers.mode)) {
-    throw OptionError("mode " + std::to_string(o.answers.mode) + " is not offered by the " +
-                      AdapterName(o.adapter) + " adapter (--mode takes " +
-                      image::SupportedModeList(o.adapter) + ")");
+    throw OptionError(image::ModeNotOffered(o.answers.mode, o.adapter, "--mode takes"));
   }
   if (o.inputs.empty()) throw OptionError("no pictures given (see --help)");
   if (o.out_dir.empty()) throw OptionError("--out DIR is needed");

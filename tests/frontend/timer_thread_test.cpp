@@ -28,12 +28,7 @@ class HandMovedPosition : public AudioPosition {
 // Waits for the clock to pass `tick`, however long a loaded machine takes;
 // the patience only guards against a hang.
 bool ClockPasses(const TimerThreadClock& clock, uint64_t tick) {
-  const auto end = std::chrono::steady_clock::now() + test::kPatience;
-  while (clock.Now() <= tick) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return test::Eventually([&] { return clock.Now() > tick; });
 }
 
 uint64_t TicksAt(uint64_t frames) {

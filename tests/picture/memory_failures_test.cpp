@@ -201,10 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InjectedFailure,
     ::testing::Values(InjectedRow{{&WriteHalfThenFull, &::fsync}, 61},  // the disk fills up
                       InjectedRow{{&WriteNothing, &::fsync}, 61},       // a write that puts nothing
-                      InjectedRow{{&::write, &FlushFault}, 25}),
-    [](const auto& info) {
-      return test::CaseName(info.index, "Error", info.param.error);
-    });  // a write fault on the flush
+                      InjectedRow{{&::write, &FlushFault}, 25}),  // a write fault on the flush
+    [](const auto& info) { return test::CaseName(info.index, "Error", info.param.error); });
 
 // The bits a saved copy keeps are the drive's rows of the one table of
 // permissions (tests/drive).

@@ -17,6 +17,7 @@
 #include "image/convert_to_bsv.h"
 #include "image/png_encoder.h"
 #include "output/error_text.h"
+#include "support/sanitizers.h"
 #include "support/test_support.h"
 
 namespace lum {
@@ -323,8 +324,6 @@ TEST(Render, MessagesGiveTheReasonOnceAndNamesCannotActOnTheTerminal) {
             "luminota-render: cannot make plain/out: " + ErrorText(ENOTDIR) + "\n");
 }
 
-// The batch's memory stays flat however long its walks: three walks of
-// over half an hour each, their WAVs 200 MB each, at once.
 TEST(Render, AFailedWalkLeavesItsLogAndNothingElseOfItsOwn) {
   test::TempDir dir;
   WriteBands(dir / "p.png", 0);
@@ -363,6 +362,8 @@ long PeakKib(const fs::path& dir, const std::string& pictures, const std::string
   return usage.ru_maxrss;
 }
 
+// The batch's memory stays flat however long its walks: three walks of
+// over half an hour each, their WAVs 200 MB each, at once.
 TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
   test::TempDir dir;
   fs::create_directories(dir / "long");
@@ -380,7 +381,7 @@ TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
                     std::string(png.begin(), png.end()));
     WriteBands(dir / "short" / ("s" + std::to_string(i) + ".png"), i);
   }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LUMINOTA_ASAN)
   // Slow under the sanitizer: the WAVs alone, the larger files.
   const bool kinds[] = {true};
 #else
@@ -398,7 +399,7 @@ TEST(Render, TheBatchsMemoryStaysFlatOverLongWalks) {
     // give or take 32 MB; and, where no sanitizer adds its own, under
     // 300 MB.
     EXPECT_LT(long_kib, short_kib + 32L * 1024) << out;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(LUMINOTA_ASAN)
     EXPECT_LT(long_kib, 300L * 1024) << out;
 #endif
     fs::remove_all(dir / out);

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <thread>
 
 #include "output/error_text.h"
 #include "runtime/tone/tone_outputs.h"
@@ -33,6 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
+
+// The patience, in the seconds that Started::Wait takes.
+const double kPatienceSeconds = std::chrono::duration<double>(test::kPatience).count();
 
 // The whole program: mode 13, the answers, a second of the walk, its end
 // key, the closing sequence's keys and the exit prompt's.
@@ -542,10 +544,11 @@ TEST(OutputFailures, AStopSignalEndsARunWhosePipeOutputStalls) {
         return ::ioctl(held.get(), FIONREAD, &queued) == 0 &&
                queued >= ::fcntl(held.get(), F_GETPIPE_SZ);
       };
-      while (run.Running() && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(test::Eventually([&] { return !run.Running() || ready(); })) << what;
+      ASSERT_TRUE(ready()) << what;
       ASSERT_TRUE(run.Running()) << what;
       ASSERT_EQ(::kill(run.pid(), signal_number), 0);
-      const auto r = run.Wait(/*give_up_after_s=*/60);
+      const auto r = run.Wait(kPatienceSeconds);
       EXPECT_EQ(r.exit_code, 0) << what << ": " << r.stderr_text;
       EXPECT_EQ(r.stderr_text.find("p.wav"), std::string::npos) << what << ": " << r.stderr_text;
       EXPECT_EQ(fs::status(dir / "p.wav").type(), fs::file_type::fifo) << what;
@@ -571,9 +574,10 @@ TEST(OutputFailures, ARunThatFailsAfterItsFirstSnapshotLeavesTheFolderAsItWas) {
   const auto taken = [&] {
     return fs::exists(aside / "0001-key.png") || ReadFile(shots / "0001-key.png") != "old shots";
   };
-  while (run.Running() && !taken()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(test::Eventually([&] { return !run.Running() || taken(); }));
+  ASSERT_TRUE(taken());
   reader.Reset();
-  const auto r = run.Wait(/*give_up_after_s=*/60);
+  const auto r = run.Wait(kPatienceSeconds);
   EXPECT_EQ(r.exit_code, 2) << r.stderr_text;
   EXPECT_NE(r.stderr_text.find("p.wav: " + ErrorText(EPIPE)), std::string::npos) << r.stderr_text;
   EXPECT_EQ(test::Entries(shots), std::vector<std::string>{"0001-key.png"});

@@ -135,8 +135,13 @@ Started::~Started() {
 
 bool Started::Running() {
   if (pid_ <= 0) return false;
-  if (waitpid(pid_, &status_, WNOHANG) == 0) return true;
-  pid_ = -1;  // reaped
+  const pid_t got = waitpid(pid_, &status_, WNOHANG);
+  if (got == 0) return true;
+  if (got < 0) {
+    if (errno == EINTR) return true;  // asked again on the next call
+    lost_ = true;                     // no status: never taken as a success
+  }
+  pid_ = -1;  // reaped, or lost
   return false;
 }
 
@@ -155,10 +160,19 @@ RunResult Started::Wait(double give_up_after_s) {
     }
   }
   if (pid_ > 0) {
-    waitpid(pid_, &status_, 0);
+    pid_t got = -1;
+    do {
+      got = waitpid(pid_, &status_, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) lost_ = true;
     pid_ = -1;
   }
-  r.exit_code = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  if (lost_) {
+    r.exit_code = -1;
+    r.stderr_text += "(lost: waitpid failed, no exit status)\n";
+  } else {
+    r.exit_code = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
   r.stdout_text = ReadFile(*capture_ / "stdout");
   r.stderr_text += ReadFile(*capture_ / "stderr");
   return r;

@@ -86,6 +86,7 @@ class Started {
   std::unique_ptr<TempDir> capture_;
   pid_t pid_ = -1;
   int status_ = 0;
+  bool lost_ = false;  // waitpid failed: the exit code reads -1
 };
 
 // A built program (argv[0], a path) with stderr, stdout and stdin on a

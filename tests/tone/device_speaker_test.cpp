@@ -50,12 +50,13 @@ class FakeDevice {
   }
   const std::vector<float>& played() const { return played_; }
   // Until the device has played `frames`, however long a loaded machine
-  // takes; the patience only guards against a hang.
-  void WaitFor(size_t frames) const {
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // takes; the patience only guards against a hang. Whether it did.
+  [[nodiscard]] bool WaitFor(size_t frames) const {
+    const auto patience = std::chrono::steady_clock::now() + test::kPatience;
     while (frames_played_ < frames && std::chrono::steady_clock::now() < patience) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return frames_played_ >= frames;
   }
 
  private:
@@ -126,8 +127,9 @@ TEST(DeviceSpeaker, PlaysAndRecordsTheSamplesOfAHeadlessRender) {
   ASSERT_FALSE(events.events.empty());
   EXPECT_EQ(events.events.back(), (SpeakerEvent{headless.end_tick, SpeakerEvent::kOff, 0}));
   const uint64_t end_sample = FirstFrameOfTick(events.end_tick, rate);
-  device.WaitFor(std::max<size_t>(end_sample, headless.wav.samples.size()));
+  const bool played_all = device.WaitFor(std::max<size_t>(end_sample, headless.wav.samples.size()));
   device.Stop();
+  ASSERT_TRUE(played_all);
 
   EXPECT_EQ(speaker.audio_thread.underruns(), 0u);
   const auto& played = device.played();

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "support/picture_files.h"
 #include "support/test_support.h"
@@ -16,8 +15,6 @@
 
 namespace lum {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Mode 13, the pauses and the seven answers: the walk begins.
 const char kKeysToTheWalk[] =

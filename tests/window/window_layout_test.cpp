@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <thread>
-
 #include "host/frontend/picture_scaler.h"
 #include "support/test_support.h"
 #include "window/headless_reference.h"
@@ -14,7 +12,6 @@
 namespace lum {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Child;
 using test::Eventually;
 using test::WindowGeometry;

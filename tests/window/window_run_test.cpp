@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "support/test_support.h"
 #include "window/headless_reference.h"
@@ -14,7 +13,6 @@
 namespace lum {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Child;
 using test::Eventually;
 using test::HeadlessReference;
@@ -167,8 +165,6 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithTwo) {
 
 namespace lum {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(WindowWithoutDisplay, NamesTheDisplayThatIsNotThere) {
   test::TempDir dir;

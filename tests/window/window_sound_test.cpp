@@ -17,8 +17,6 @@
 namespace lum {
 namespace {
 
-using namespace std::chrono_literals;
-
 // The keys up to the walk: mode 13, the pauses, the seven answers.
 const char kToTheWalk[] = "13{Enter}xx0{Enter}A{Enter}S{Enter}L{Enter}R{Enter}R{Enter}S{Enter}xx";
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "host/host.h"
 #include "host/sdl/window_title.h"
